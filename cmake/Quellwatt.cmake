@@ -1,0 +1,32 @@
+# Helpers that give every target the shape it has on Windows.
+
+# A product or outside library: a shared object named as on Windows ("AQWTrace.dll").
+function(qw_library name file_name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME "${file_name}" SUFFIX ""
+    BUILD_RPATH "$ORIGIN")
+  target_link_libraries(${name} PRIVATE qwplatform)
+endfunction()
+
+# A program named as on Windows ("AQWMain.exe").
+function(qw_program name file_name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME "${file_name}" BUILD_RPATH "$ORIGIN")
+  target_link_libraries(${name} PRIVATE qwplatform)
+endfunction()
+
+# One test executable; each test case runs in a process of its own.
+function(qw_test name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE qwplatform qwtestsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QW_BIN=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# A benchmark; never part of the test run.
+function(qw_bench name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE qwplatform qwtestsupport benchmark::benchmark)
+endfunction()

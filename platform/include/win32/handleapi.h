@@ -1,0 +1,4 @@
+#pragma once
+#include "wintypes.h"
+
+WINBASEAPI BOOL WINAPI CloseHandle(HANDLE hObject);

@@ -1,0 +1,110 @@
+// The emulated notebook this process belongs to: a directory holding machine.ini,
+// registry.db, drive_c/ and the logs. Found through QW_MACHINE, or the default
+// machine under $XDG_STATE_HOME/quellwatt/default, which is created on first use.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kernel/IniDocument.h"
+
+namespace qw {
+
+class MachineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One setting of machine.ini as the schema knows it.
+struct MachineSetting {
+    enum class Kind { Integer, Flag, Text, Choice, IntegerList, NameList };
+    const char* section;  // "battery#" stands for battery1, battery2, ...
+    const char* key;
+    Kind kind;
+    long long min;
+    long long max;
+    const char* choices;  // Choice: "a|b|c"
+    const char* help;
+};
+
+// The schema of machine.ini: every setting a machine may hold.
+const std::vector<MachineSetting>& MachineSchema();
+
+// Checks one value against its setting; returns an empty string when it is good,
+// else the reason ("is not a number between 1 and 8").
+std::string CheckMachineValue(const MachineSetting& setting, const std::string& value);
+const MachineSetting* FindMachineSetting(const std::string& section, const std::string& key);
+
+// The parsed and checked machine.ini.
+class MachineConfig {
+public:
+    // Parses and checks the text; errors name `name` and the line.
+    static MachineConfig Parse(const std::string& text, const std::string& name);
+
+    bool Has(const std::string& section, const std::string& key) const;
+    std::string Text(const std::string& section, const std::string& key,
+                     const std::string& fallback = {}) const;
+    long long Integer(const std::string& section, const std::string& key,
+                      long long fallback = 0) const;
+    bool Flag(const std::string& section, const std::string& key, bool fallback = false) const;
+    std::vector<long long> IntegerList(const std::string& section, const std::string& key) const;
+    // Names, compared by callers without regard to case (module names, for example).
+    std::vector<std::string> NameList(const std::string& section, const std::string& key) const;
+    // Sections present, such as "battery1", "battery2".
+    std::vector<std::string> Sections() const;
+
+    const IniDocument& Document() const { return doc_; }
+
+private:
+    IniDocument doc_;
+};
+
+class Machine {
+public:
+    // Where this process's machine is: QW_MACHINE, else the default directory.
+    static std::filesystem::path Locate();
+    static std::filesystem::path DefaultDirectory();
+    // Makes `dir` (new or empty) a machine with the default notebook.
+    static void Create(const std::filesystem::path& dir);
+    static bool IsMachine(const std::filesystem::path& dir);
+    // The default notebook's machine.ini.
+    static const std::string& DefaultIni();
+
+    // This process's machine, loaded once; the default machine is created on first use.
+    // Throws MachineError when the machine is missing or its machine.ini is malformed.
+    static Machine& Current();
+    // As Current(), but reports the problem instead of throwing: null and the message.
+    static Machine* TryCurrent(std::string* error = nullptr);
+
+    explicit Machine(std::filesystem::path dir);
+
+    const std::filesystem::path& Dir() const { return dir_; }
+    std::filesystem::path DriveC() const { return dir_ / "drive_c"; }
+    std::filesystem::path IniPath() const { return dir_ / "machine.ini"; }
+    std::filesystem::path RegistryPath() const { return dir_ / "registry.db"; }
+    std::filesystem::path TracePath() const { return dir_ / "trace.log"; }
+    std::filesystem::path EventsPath() const { return dir_ / "events.log"; }
+    std::filesystem::path SocketPath() const { return dir_ / "desktop.sock"; }
+
+    const MachineConfig& Config() const { return config_; }
+    // Re-reads machine.ini (after `machine set` from another process).
+    void Reload();
+    // Checks and stores one setting ("os.build", "battery1.remaining") in machine.ini.
+    // Throws MachineError naming the setting when the key or the value is refused.
+    void Set(const std::string& dottedKey, const std::string& value);
+
+    // Frequently used facts.
+    unsigned AnsiCodePage() const;
+    std::string UserName() const;
+    std::string ComputerName() const;
+
+private:
+    std::filesystem::path dir_;
+    MachineConfig config_;
+};
+
+}  // namespace qw

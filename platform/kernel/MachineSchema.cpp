@@ -1,0 +1,235 @@
+// What machine.ini may say, and the default notebook it starts as.
+#include <cstdlib>
+#include <sstream>
+
+#include "kernel/Machine.h"
+
+namespace qw {
+
+using K = MachineSetting::Kind;
+
+const std::vector<MachineSetting>& MachineSchema() {
+    static const std::vector<MachineSetting> schema = {
+        {"os", "platform", K::Choice, 0, 0, "nt|windows", "nt, or windows for the 98 family"},
+        {"os", "major", K::Integer, 3, 10, nullptr, "major version"},
+        {"os", "minor", K::Integer, 0, 99, nullptr, "minor version"},
+        {"os", "build", K::Integer, 0, 65535, nullptr, "build number"},
+        {"os", "service_pack", K::Text, 0, 127, nullptr, "service pack text"},
+        {"os", "service_pack_major", K::Integer, 0, 9, nullptr, "service pack number"},
+        {"os", "product_type", K::Choice, 0, 0, "workstation|server", "edition"},
+        {"os", "codepage", K::Integer, 874, 1258, nullptr, "ANSI code page"},
+        {"os", "language", K::Choice, 0, 0, "ru|en|ja", "user interface language"},
+        {"os", "computer_name", K::Text, 1, 15, nullptr, "computer name"},
+        {"os", "tablet", K::Flag, 0, 1, nullptr, "a Tablet PC edition"},
+        {"os", "media_center", K::Flag, 0, 1, nullptr, "a Media Center edition"},
+
+        {"user", "name", K::Text, 1, 20, nullptr, "logon name"},
+        {"user", "group", K::Choice, 0, 0, "administrators|power users|users",
+         "the user's most privileged group"},
+
+        {"logon", "sessions", K::Integer, 1, 8, nullptr, "logon sessions on the machine"},
+        {"logon", "console", K::Choice, 0, 0, "connected|disconnected", "console session"},
+
+        {"power", "ac", K::Choice, 0, 0, "mains|battery|unknown", "power source"},
+        {"power", "s3", K::Flag, 0, 1, nullptr, "standby supported"},
+        {"power", "s4", K::Flag, 0, 1, nullptr, "hibernation supported"},
+        {"power", "hibernation", K::Flag, 0, 1, nullptr, "hibernation file reserved"},
+        {"power", "sleep_button", K::Flag, 0, 1, nullptr, "a sleep button"},
+        {"power", "lid", K::Choice, 0, 0, "open|closed", "the lid"},
+
+        {"processor", "kind", K::Integer, 0, 255, nullptr, "hardware library's processor kind"},
+        {"processor", "speed_step", K::Flag, 0, 1, nullptr, "speed-step mode on"},
+        {"processor", "levels", K::Integer, 0, 16, nullptr, "number of processor levels"},
+        {"processor", "level", K::Integer, 0, 16, nullptr, "current processor level"},
+
+        {"cooling", "types", K::Integer, 2, 3, nullptr, "cooling methods offered"},
+        {"cooling", "method", K::Integer, 0, 2, nullptr, "current cooling method"},
+        {"cooling", "energy_star", K::Integer, 0, 65535, nullptr, "energy-star answer"},
+
+        {"display", "brightness", K::Integer, 1, 8, nullptr, "hardware library's level"},
+        {"display", "lcd", K::Flag, 0, 1, nullptr, "the LCD brightness device"},
+        {"display", "lcd_levels", K::IntegerList, 0, 100, nullptr, "supported LCD values"},
+        {"display", "lcd_ac", K::Integer, 0, 100, nullptr, "LCD brightness on mains"},
+        {"display", "lcd_dc", K::Integer, 0, 100, nullptr, "LCD brightness on battery"},
+        {"display", "lcd_policy", K::Integer, 0, 3, nullptr, "LCD brightness policy"},
+
+        {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
+        {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
+        {"battery#", "remaining", K::Integer, 0, 1000000, nullptr, "mWh"},
+        {"battery#", "voltage", K::Integer, 0, 100000, nullptr, "mV"},
+        {"battery#", "rate", K::Integer, -1000000, 1000000, nullptr, "mW, negative discharging"},
+        {"battery#", "tag", K::Integer, 1, 0x7fffffff, nullptr, "battery tag"},
+
+        {"memory", "total_mb", K::Integer, 16, 65536, nullptr, "physical memory"},
+        {"disk", "total_mb", K::Integer, 1, 16777216, nullptr, "size of C:"},
+        {"disk", "free_mb", K::Integer, 0, 16777216, nullptr, "free space on C:"},
+
+        {"modules", "missing", K::NameList, 0, 0, nullptr, "system modules that fail to load"},
+        {"faults", "battery_open", K::Flag, 0, 1, nullptr, "battery devices cannot be opened"},
+        {"faults", "short_status", K::Flag, 0, 1, nullptr, "battery status returns short data"},
+        {"faults", "missing_entries", K::NameList, 0, 0, nullptr,
+         "hardware-library entry points that are missing"},
+        {"faults", "failing_entries", K::NameList, 0, 0, nullptr,
+         "hardware-library entry points that fail"},
+    };
+    return schema;
+}
+
+const std::string& Machine::DefaultIni() {
+    static const std::string text =
+        "; An emulated notebook. `quellwatt machine set SECTION.KEY VALUE` changes a setting.\n"
+        "[os]\n"
+        "platform = nt\n"
+        "major = 5\n"
+        "minor = 1\n"
+        "build = 2600\n"
+        "service_pack = Service Pack 2\n"
+        "service_pack_major = 2\n"
+        "product_type = workstation\n"
+        "codepage = 1251\n"
+        "language = ru\n"
+        "computer_name = NOTEBOOK\n"
+        "tablet = 0\n"
+        "media_center = 0\n"
+        "\n"
+        "[user]\n"
+        "name = User\n"
+        "group = administrators\n"
+        "\n"
+        "[logon]\n"
+        "sessions = 1\n"
+        "console = connected\n"
+        "\n"
+        "[power]\n"
+        "ac = mains\n"
+        "s3 = 1\n"
+        "s4 = 1\n"
+        "hibernation = 1\n"
+        "sleep_button = 1\n"
+        "lid = open\n"
+        "\n"
+        "[processor]\n"
+        "kind = 1\n"
+        "speed_step = 1\n"
+        "levels = 8\n"
+        "level = 8\n"
+        "\n"
+        "[cooling]\n"
+        "types = 3\n"
+        "method = 0\n"
+        "energy_star = 1\n"
+        "\n"
+        "[display]\n"
+        "brightness = 8\n"
+        "lcd = 0\n"
+        "lcd_levels = 20 40 60 80 100\n"
+        "lcd_ac = 100\n"
+        "lcd_dc = 60\n"
+        "lcd_policy = 1\n"
+        "\n"
+        "[battery1]\n"
+        "design_capacity = 50000\n"
+        "full_capacity = 48000\n"
+        "remaining = 37440  ; 78 %\n"
+        "voltage = 11100\n"
+        "rate = 0\n"
+        "tag = 1\n"
+        "\n"
+        "[memory]\n"
+        "total_mb = 512\n"
+        "\n"
+        "[disk]\n"
+        "total_mb = 40960\n"
+        "free_mb = 20480\n"
+        "\n"
+        "[modules]\n"
+        "missing =\n"
+        "\n"
+        "[faults]\n"
+        "battery_open = 0\n"
+        "short_status = 0\n"
+        "missing_entries =\n"
+        "failing_entries =\n";
+    return text;
+}
+
+namespace {
+
+bool ParseInteger(const std::string& text, long long* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0') return false;
+    *out = v;
+    return true;
+}
+
+std::string SectionPattern(const std::string& section) {
+    // battery1 .. battery9 share one schema.
+    if (section.size() == 8 && section.compare(0, 7, "battery") == 0 && section[7] >= '1' &&
+        section[7] <= '9')
+        return "battery#";
+    return section;
+}
+
+}  // namespace
+
+const MachineSetting* FindMachineSetting(const std::string& section, const std::string& key) {
+    std::string pattern = SectionPattern(ToLowerAscii(section));
+    std::string k = ToLowerAscii(key);
+    for (const MachineSetting& s : MachineSchema())
+        if (pattern == s.section && k == s.key) return &s;
+    return nullptr;
+}
+
+std::string CheckMachineValue(const MachineSetting& s, const std::string& value) {
+    auto range = [&] {
+        return "a number between " + std::to_string(s.min) + " and " + std::to_string(s.max);
+    };
+    switch (s.kind) {
+        case K::Integer:
+        case K::Flag: {
+            long long v = 0;
+            if (!ParseInteger(value, &v) || v < s.min || v > s.max)
+                return "'" + value + "' is not " + range();
+            return {};
+        }
+        case K::Text:
+            if (static_cast<long long>(value.size()) < s.min ||
+                static_cast<long long>(value.size()) > s.max)
+                return "'" + value + "' is not a text of " + std::to_string(s.min) + " to " +
+                       std::to_string(s.max) + " characters";
+            return {};
+        case K::Choice: {
+            std::string choices = s.choices;
+            std::string lower = ToLowerAscii(value);
+            size_t start = 0;
+            while (start <= choices.size()) {
+                size_t bar = choices.find('|', start);
+                if (bar == std::string::npos) bar = choices.size();
+                if (choices.compare(start, bar - start, lower) == 0) return {};
+                start = bar + 1;
+            }
+            std::string shown = choices;
+            for (char& c : shown)
+                if (c == '|') c = ',';
+            return "'" + value + "' is not one of " + shown;
+        }
+        case K::IntegerList: {
+            std::istringstream in(value);
+            std::string item;
+            while (in >> item) {
+                long long v = 0;
+                if (!ParseInteger(item, &v) || v < s.min || v > s.max)
+                    return "'" + item + "' is not " + range();
+            }
+            return {};
+        }
+        case K::NameList:
+            return {};
+    }
+    return "unknown kind";
+}
+
+}  // namespace qw
