@@ -64,7 +64,8 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"disk", "total_mb", K::Integer, 1, 16777216, nullptr, "size of C:"},
         {"disk", "free_mb", K::Integer, 0, 16777216, nullptr, "free space on C:"},
 
-        {"modules", "missing", K::NameList, 0, 0, nullptr, "system modules that fail to load"},
+        {"modules", "missing", K::NameList, 0, 0, nullptr,
+         "modules (system or product) that fail to load"},
         {"faults", "battery_open", K::Flag, 0, 1, nullptr, "battery devices cannot be opened"},
         {"faults", "short_status", K::Flag, 0, 1, nullptr, "battery status returns short data"},
         {"faults", "missing_entries", K::NameList, 0, 0, nullptr,

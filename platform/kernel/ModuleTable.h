@@ -1,0 +1,67 @@
+// The platform's own side of modules: the built-in system modules, and what later layers
+// need to find "the same procedure" in a library that another process has loaded
+// (a module's host file, its base, the module of an address, offsets).
+#pragma once
+
+#include <wintypes.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace qw::modules {
+
+// ---- System modules built into the platform library ----
+
+struct SystemExport {
+    const char* name;  // null for an export by ordinal only
+    WORD ordinal;      // 0 for an export by name only
+    FARPROC address;
+};
+
+template <class F>
+SystemExport Export(const char* name, WORD ordinal, F* function) {
+    return {name, ordinal, reinterpret_cast<FARPROC>(function)};
+}
+#define QW_SYSTEM_EXPORT(function, ordinal) ::qw::modules::Export(#function, ordinal, &function)
+
+// Makes `fileName` ("powrprof.dll") loadable by LoadLibraryA. Registering a name twice
+// replaces the earlier exports. Safe from static initialisers of any platform source.
+void RegisterSystemModule(const std::string& fileName, std::vector<SystemExport> exports);
+
+// For a static initialiser:
+//   static const qw::modules::SystemModuleRegistration powrprof{"powrprof.dll",
+//       {QW_SYSTEM_EXPORT(GetPwrCapabilities, 0), ...}};
+struct SystemModuleRegistration {
+    SystemModuleRegistration(const char* fileName, std::initializer_list<SystemExport> exports) {
+        RegisterSystemModule(fileName, exports);
+    }
+};
+
+// The Windows folder that system modules appear to live in.
+inline constexpr const char* kSystemFolder = "C:\\WINDOWS\\system32";
+
+// ---- Loaded modules ----
+
+// The file the module's code comes from; for a system module the platform library.
+// Empty when `module` is not loaded.
+std::filesystem::path HostPath(HMODULE module);
+
+// Where the module's file offset 0 lies in this process (the load bias), 0 when not loaded.
+// System modules share the platform library's base.
+uintptr_t BaseAddress(HMODULE module);
+
+// The loaded module whose file holds `address`: a library loaded by LoadLibraryA, the
+// program, or a library that came with the program. Null when none does. An address in
+// the platform library gives the platform library itself, never one of its system modules.
+HMODULE ModuleFromAddress(const void* address);
+
+// `address` as its module and the offset from the module's base; false when no module holds it.
+bool AddressToOffset(const void* address, HMODULE* module, uintptr_t* offset);
+
+// The address at `offset` in `module` as loaded here; null when the module is not loaded.
+const void* OffsetToAddress(HMODULE module, uintptr_t offset);
+
+}  // namespace qw::modules
