@@ -182,6 +182,13 @@ TEST(Token, ClosedOrNonQueryTokenIsRefused) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+TEST(Token, CurrentProcessIsAPseudoHandleThatClosesQuietly) {
+    EXPECT_EQ(GetCurrentProcess(), HANDLE(-1));
+    SetLastError(kSentinel);
+    EXPECT_TRUE(CloseHandle(GetCurrentProcess()));
+    EXPECT_EQ(GetLastError(), kSentinel);
+}
+
 TEST(Token, MembershipOfAProcessTokenNeedsAnImpersonationToken) {
     qw::test::TestMachine tm;
     HANDLE token;
