@@ -14,13 +14,14 @@ const MachineConfig& MachineFacts() {
 OsVersion CurrentOsVersion() {
     const MachineConfig& c = MachineFacts();
     OsVersion v;
-    v.nt = c.Text("os", "platform") != "windows";
+    // Choices are accepted in any case.
+    v.nt = ToLowerAscii(c.Text("os", "platform")) != "windows";
     v.major = static_cast<DWORD>(c.Integer("os", "major"));
     v.minor = static_cast<DWORD>(c.Integer("os", "minor"));
     v.build = static_cast<DWORD>(c.Integer("os", "build"));
     v.servicePack = c.Text("os", "service_pack");
     v.servicePackMajor = static_cast<WORD>(c.Integer("os", "service_pack_major"));
-    v.server = c.Text("os", "product_type") == "server";
+    v.server = ToLowerAscii(c.Text("os", "product_type")) == "server";
     return v;
 }
 

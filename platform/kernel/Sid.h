@@ -4,7 +4,6 @@
 
 #include <securitybaseapi.h>
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>

@@ -69,7 +69,7 @@ std::set<std::string> With(std::string extra) {
 
 const GroupCase kGroupCases[] = {
     {"administrators", With("BUILTIN\\Administrators"), true, false},
-    {"power users", With("BUILTIN\\Power Users"), false, true},
+    {"Power Users", With("BUILTIN\\Power Users"), false, true},  // choices take any case
     {"users", kEveryToken, false, false},
 };
 
