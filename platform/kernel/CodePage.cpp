@@ -134,16 +134,45 @@ std::string FromWide(std::u16string_view text, unsigned codePage, bool* ok) {
     return Convert(U16ToBytes(text), "UTF-16LE", IconvName(codePage), 2, "?", ok);
 }
 
-std::u16string AnsiToWide(std::string_view ansi, bool* ok) { return ToWide(ansi, Ansi(), ok); }
-std::string WideToAnsi(std::u16string_view wide, bool* ok) { return FromWide(wide, Ansi(), ok); }
+namespace {
+
+// ASCII text is the same in UTF-8 and in the ANSI code pages we serve: no iconv.
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::u16string AsciiToWide(std::string_view text, bool* ok) {
+    if (ok) *ok = true;
+    return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::u16string AnsiToWide(std::string_view ansi, bool* ok) {
+    return IsAscii(ansi) ? AsciiToWide(ansi, ok) : ToWide(ansi, Ansi(), ok);
+}
+std::string WideToAnsi(std::u16string_view wide, bool* ok) {
+    return FromWide(wide, Ansi(), ok);
+}
 std::string AnsiToUtf8(std::string_view ansi) {
+    if (IsAscii(ansi)) return std::string(ansi);
     return Convert(ansi, IconvName(Ansi()), "UTF-8", 1, "\xEF\xBF\xBD", nullptr);
 }
 std::string Utf8ToAnsi(std::string_view utf8, bool* ok) {
+    if (IsAscii(utf8)) {
+        if (ok) *ok = true;
+        return std::string(utf8);
+    }
     return Convert(utf8, "UTF-8", IconvName(Ansi()), 1, "?", ok);
 }
-std::u16string Utf8ToWide(std::string_view utf8, bool* ok) { return ToWide(utf8, 65001, ok); }
-std::string WideToUtf8(std::u16string_view wide) { return FromWide(wide, 65001, nullptr); }
+std::u16string Utf8ToWide(std::string_view utf8, bool* ok) {
+    return IsAscii(utf8) ? AsciiToWide(utf8, ok) : ToWide(utf8, 65001, ok);
+}
+std::string WideToUtf8(std::u16string_view wide) {
+    return FromWide(wide, 65001, nullptr);
+}
 
 char16_t UpperWide(char16_t c) {
     if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
@@ -172,12 +201,16 @@ std::string FoldAnsi(std::string_view ansi) {
     return WideToAnsi(FoldWide(AnsiToWide(ansi)));
 }
 
-std::string FoldUtf8(std::string_view utf8) { return WideToUtf8(FoldWide(Utf8ToWide(utf8))); }
+std::string FoldUtf8(std::string_view utf8) {
+    return WideToUtf8(FoldWide(Utf8ToWide(utf8)));
+}
 
 bool EqualNoCaseAnsi(std::string_view a, std::string_view b) {
     return a.size() == b.size() && FoldAnsi(a) == FoldAnsi(b);
 }
 
-bool EqualNoCaseUtf8(std::string_view a, std::string_view b) { return FoldUtf8(a) == FoldUtf8(b); }
+bool EqualNoCaseUtf8(std::string_view a, std::string_view b) {
+    return FoldUtf8(a) == FoldUtf8(b);
+}
 
 }  // namespace qw::codepage
