@@ -59,8 +59,8 @@ void ProfileString(benchmark::State& state) {
     Folder(0);
     char buffer[64];
     for (auto _ : state)
-        benchmark::DoNotOptimize(GetPrivateProfileStringA("Quellwatt", "CurrentVersion", "",
-                                                          buffer, sizeof buffer, "qw.ini"));
+        benchmark::DoNotOptimize(GetPrivateProfileStringA("Quellwatt", "CurrentVersion", "", buffer,
+                                                          sizeof buffer, "qw.ini"));
 }
 BENCHMARK(ProfileString);
 
