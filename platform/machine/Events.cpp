@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/Machine.h"
 
@@ -23,13 +24,14 @@ std::string ProgramName() {
     return out;
 }
 
-}  // namespace
-
+// "PROGRAM EVENT", with the event's control characters as spaces.
 std::string Tail(std::string_view event) {
     std::string out = ProgramName() + " ";
     for (char c : event) out += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
     return out;
 }
+
+}  // namespace
 
 bool Record(std::string_view event) {
     int saved = errno;

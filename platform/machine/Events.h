@@ -9,7 +9,6 @@
 // write at once never mix.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace qw::events {
@@ -17,8 +16,5 @@ namespace qw::events {
 // Appends the event ("suspend state=standby ..."); control characters become spaces.
 // Never throws; false when there is no machine or the line could not be written.
 bool Record(std::string_view event);
-
-// The line Record writes for `event`, without the time and pid part (for tests).
-std::string Tail(std::string_view event);
 
 }  // namespace qw::events

@@ -1,5 +1,5 @@
 // What the power functions cost: making a machine (with its schemes), activating a scheme,
-// reading the policy in force, listing the schemes.
+// reading the policy in force, listing the schemes. They run on the benchmarks' fresh machine.
 #include <benchmark/benchmark.h>
 #include <powrprof.h>
 #include <stdlib.h>
@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "kernel/Machine.h"
-#include "testsupport/TestMachine.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -24,13 +23,7 @@ void MachineCreate(benchmark::State& state) {
 }
 BENCHMARK(MachineCreate)->Unit(benchmark::kMillisecond);
 
-qw::test::TestMachine& Shared() {
-    static qw::test::TestMachine machine;
-    return machine;
-}
-
 void SetActiveScheme(benchmark::State& state) {
-    Shared();
     UINT id = 0;
     for (auto _ : state) {
         if (!SetActivePwrScheme(id, nullptr, nullptr)) state.SkipWithError("SetActivePwrScheme");
@@ -40,7 +33,6 @@ void SetActiveScheme(benchmark::State& state) {
 BENCHMARK(SetActiveScheme)->Unit(benchmark::kMicrosecond);
 
 void ReadPolicyInForce(benchmark::State& state) {
-    Shared();
     SYSTEM_POWER_POLICY p;
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -54,7 +46,6 @@ BOOLEAN CALLBACK Count(UINT, DWORD, LPWSTR, DWORD, LPWSTR, PPOWER_POLICY, LPARAM
 }
 
 void EnumerateSchemes(benchmark::State& state) {
-    Shared();
     for (auto _ : state) {
         int n = 0;
         EnumPwrSchemes(&Count, reinterpret_cast<LPARAM>(&n));
@@ -64,5 +55,3 @@ void EnumerateSchemes(benchmark::State& state) {
 BENCHMARK(EnumerateSchemes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
