@@ -114,7 +114,7 @@ private:
         UINT_PTR id;
         UINT interval;
         TIMERPROC proc;
-        uint64_t due;
+        uint64_t due;  // microseconds of the monotonic clock
     };
     struct Result {
         int64_t result;
@@ -129,7 +129,6 @@ private:
     bool Matches(const MSG& m, HWND filter, UINT first, UINT last) const;
     bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
     bool TakeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
-    int NextTimerMs() const;  // -1 without timers
     bool TimerBecameDue(uint64_t now) const;
     bool WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, Result* result);
 
@@ -144,7 +143,7 @@ private:
     bool quit_ = false;
     int quitCode_ = 0;
     DWORD changed_ = 0;      // QS_* bits that arrived since the thread last looked
-    uint64_t lastLook_ = 0;  // when it last looked
+    uint64_t lastLook_ = 0;  // when it last looked (microseconds)
 
     std::vector<Timer> timers_;
 

@@ -80,7 +80,10 @@ public:
             while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
                 if (msg.message == WM_USER + 50) {  // park: stop pumping until told
                     std::unique_lock guard(lock_);
+                    inPark_ = true;
+                    ready_.notify_all();
                     ready_.wait(guard, [this] { return !parked_; });
+                    inPark_ = false;
                     continue;
                 }
                 DispatchMessageA(&msg);
@@ -96,12 +99,15 @@ public:
     }
     HWND Hwnd() const { return hwnd_; }
     DWORD Tid() const { return tid_; }
+    // Returns once the thread has stopped taking messages.
     void Park() {
         {
             std::lock_guard guard(lock_);
             parked_ = true;
         }
         PostThreadMessageA(tid_, WM_USER + 50, 0, 0);
+        std::unique_lock guard(lock_);
+        ready_.wait(guard, [this] { return inPark_; });
     }
     void Unpark() {
         {
@@ -118,6 +124,7 @@ private:
     HWND hwnd_;
     DWORD tid_ = 0;
     bool parked_ = false;
+    bool inPark_ = false;
 };
 
 TEST_F(Messages, RegisteredMessagesAreNumberedByNameWithoutCase) {

@@ -5,6 +5,7 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -108,6 +109,15 @@ TEST_F(Desktop, KilledProgramsWindowsVanishAndASendWaitingOnItReturnsZero) {
     RunResult list = booted.Quellwatt({"windows"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out.find("HungClass"), std::string::npos) << list.out;
+}
+
+TEST(DesktopEnd, AProgramWhoseDesktopStopsLosesItsWindowsAndEndsItsLoop) {
+    auto booted = std::make_unique<BootedMachine>();
+    Peer peer;
+    HWND hwnd = Handle(peer.Ask("window PeerClass Peer", "hwnd "));
+    EXPECT_TRUE(IsWindow(hwnd));
+    booted.reset();             // machine shutdown
+    EXPECT_EQ(peer.Wait(), 0);  // its GetMessage loop saw WM_QUIT
 }
 
 TEST_F(Desktop, PostedMessagesArriveInOrderAtAnotherProcess) {
