@@ -11,6 +11,7 @@
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "desktop/client/Session.h"
+#include "desktop/protocol/PointerMessages.h"
 #include "kernel/CodePage.h"
 
 namespace qw::cli {
@@ -127,6 +128,9 @@ int Deliver(const std::vector<std::string>& args, const Options& options, bool s
     if (!desktop::Session::Get().RequireServer())
         throw Failure("the desktop of this machine is not running (quellwatt machine boot)");
     UINT msg = MessageOf(args[1]);
+    // Its parameters would be taken for addresses in this program.
+    if (desktop::proto::KindOf(msg) != desktop::proto::Kind::None)
+        throw Failure("the message " + args[1] + " carries a pointer and cannot be given here");
     HWND hwnd = TargetOf(args[0]);
     if (!send) {
         if (!PostMessageA(hwnd, msg, wParam, lParam))

@@ -177,6 +177,7 @@ TEST_F(Desktop, CommandLineListsPostsAndSends) {
     RunResult missing = booted.Quellwatt({"send", "NoSuchClass", "WM_NULL", "0", "0"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("no window NoSuchClass"), std::string::npos) << missing.err;
+    EXPECT_EQ(booted.Quellwatt({"send", "AQWMainClass", "WM_SETTEXT", "0", "5"}).exitCode, 1);
     EXPECT_EQ(booted.Quellwatt({"post", "AQWMainClass", "WM_NULL", "zero", "0"}).exitCode, 2);
     EXPECT_EQ(booted.Quellwatt({"post", "AQWMainClass"}).exitCode, 2);
 }
