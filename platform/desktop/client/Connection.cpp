@@ -151,19 +151,9 @@ Connection::Wait Connection::Pump(int timeoutMs, proto::EventSink& sink) {
     return Wait::Got;
 }
 
-namespace {
-// Greeting happens before the thread has a queue: nothing can be sent to it yet.
-class NoEvents : public proto::EventSink {
-public:
-    void On(const proto::PostedEvent&) override {}
-    void On(const proto::SentEvent&) override {}
-    void On(const proto::SendDoneEvent&) override {}
-    void On(const proto::WindowGoneEvent&) override {}
-};
-}  // namespace
-
 bool Connection::Greet(uint32_t pid, uint32_t tid, proto::HelloReply* reply, int* tableFd) {
-    NoEvents none;
+    // Greeting happens before the thread has a queue: nothing can be sent to it yet.
+    proto::IgnoreEvents none;
     *tableFd = -1;
     wantFds_ = true;
     bool ok = Call(proto::HelloRequest{proto::kVersion, pid, tid}, reply, none);

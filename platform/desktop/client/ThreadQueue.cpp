@@ -225,7 +225,7 @@ bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, R
             return false;
         }
         // While it waits, the thread still answers what others send it.
-        if (!(smtoFlags & SMTO_BLOCK) && !incoming_.empty()) {
+        if (!(smtoFlags & SMTO_BLOCK) && (!incoming_.empty() || !winEvents_.empty())) {
             HandleIncomingSends();
             continue;
         }
@@ -287,10 +287,20 @@ bool ThreadQueue::SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 void ThreadQueue::HandleIncomingSends() {
-    while (!incoming_.empty()) {
-        Incoming in = std::move(incoming_.front());
-        incoming_.pop_front();
-        HandleIncoming(in);
+    while (!incoming_.empty() || !winEvents_.empty()) {
+        if (!incoming_.empty()) {
+            Incoming in = std::move(incoming_.front());
+            incoming_.pop_front();
+            HandleIncoming(in);
+            continue;
+        }
+        proto::WinEventEvent e = winEvents_.front();
+        winEvents_.pop_front();
+        // A hook removed since the event came calls nobody.
+        auto hook = eventHooks_.find(e.hook);
+        if (hook != eventHooks_.end())
+            hook->second(HWINEVENTHOOK(e.hook), e.event, e.hwnd, e.idObject, e.idChild, e.thread,
+                         e.time);
     }
 }
 
@@ -415,6 +425,12 @@ void ThreadQueue::On(const proto::SentEvent& e) {
 
 void ThreadQueue::On(const proto::SendDoneEvent& e) {
     if (awaiting_.count(e.sendId) != 0) results_[e.sendId] = Result{e.result, e.error, e.data};
+}
+
+void ThreadQueue::On(const proto::WinEventEvent& e) {
+    if (eventHooks_.count(e.hook) == 0) return;
+    winEvents_.push_back(e);
+    changed_ |= QS_SENDMESSAGE;
 }
 
 void ThreadQueue::On(const proto::WindowGoneEvent& e) {

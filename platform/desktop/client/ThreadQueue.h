@@ -70,7 +70,11 @@ public:
     bool SendInternal(HWND hwnd, UINT op, WPARAM wParam, LPARAM lParam, LRESULT* result);
     bool SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+    // Handles the messages other threads sent and the accessibility events that
+    // arrived, in the calls where Windows handles them.
     void HandleIncomingSends();
+    void AddEventHook(uint32_t hook, WINEVENTPROC proc) { eventHooks_[hook] = proc; }
+    void RemoveEventHook(uint32_t hook) { eventHooks_.erase(hook); }
     bool InSend() const;
     DWORD InSendFlags() const;
     bool ReplyEarly(LRESULT result);
@@ -87,6 +91,7 @@ public:
     void On(const proto::SentEvent& event) override;
     void On(const proto::SendDoneEvent& event) override;
     void On(const proto::WindowGoneEvent& event) override;
+    void On(const proto::WinEventEvent& event) override;
 
     ThreadQueue();
     ~ThreadQueue() override;
@@ -139,6 +144,8 @@ private:
 
     std::deque<MSG> posted_;
     std::deque<Incoming> incoming_;
+    std::deque<proto::WinEventEvent> winEvents_;
+    std::unordered_map<uint32_t, WINEVENTPROC> eventHooks_;
     std::vector<InSendContext> inSend_;
     bool quit_ = false;
     int quitCode_ = 0;

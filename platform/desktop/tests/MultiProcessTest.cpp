@@ -5,6 +5,7 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -139,6 +140,32 @@ TEST_F(Desktop, TimerOfAnotherProgramFiresAfterItsPeriod) {
     peer.Command("timer " + hwnd + " 7 100");
     std::string fired = peer.Expect("timer 7 ");
     EXPECT_GE(std::stoi(fired), 100);
+}
+
+TEST_F(Desktop, AForegroundHookHearsOfAnotherProgramComingToTheFront) {
+    Peer watcher, program;
+    std::string own = watcher.Ask("window WatchClass Watch", "hwnd ");
+    EXPECT_EQ(watcher.Ask("hook", "hook"), "ed");
+    std::string front = program.Ask("window FrontClass Front", "hwnd ");
+    EXPECT_EQ(program.Ask("foreground " + front, "set "), "1");
+    EXPECT_EQ(watcher.Expect("foreground "), front);
+    EXPECT_EQ(GetForegroundWindow(), Handle(front));
+
+    RunResult shown = booted.Quellwatt({"foreground"});
+    EXPECT_EQ(shown.out, front + "  " + std::to_string(program.Pid()) + "  FrontClass  Front\n");
+    RunResult set = booted.Quellwatt({"--json", "foreground", "WatchClass"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(set.out.find("\"hwnd\":\"" + own + "\""), std::string::npos) << set.out;
+    EXPECT_EQ(watcher.Expect("foreground "), own);
+
+    // The foreground window goes with its program.
+    EXPECT_EQ(program.Ask("foreground " + front, "set "), "1");
+    EXPECT_EQ(watcher.Expect("foreground "), front);
+    program.Kill();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (IsWindow(Handle(front)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(GetForegroundWindow());
 }
 
 TEST_F(Desktop, CommandLineListsPostsAndSends) {
