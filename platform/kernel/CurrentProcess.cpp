@@ -1,5 +1,6 @@
 // The calling process and thread: pseudo handles and ids.
 #include <processthreadsapi.h>
+#include <securitybaseapi.h>
 #include <unistd.h>
 
 // Windows answers -1, which every call that takes a process handle understands.

@@ -61,4 +61,8 @@ bool Remove(HANDLE handle) {
 
 }  // namespace qw::handles
 
-BOOL WINAPI CloseHandle(HANDLE hObject) { return qw::handles::Remove(hObject) ? TRUE : FALSE; }
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+    // -1 is the current process's pseudo handle; Windows lets it be closed, doing nothing.
+    if (hObject == HANDLE(-1)) return TRUE;
+    return qw::handles::Remove(hObject) ? TRUE : FALSE;
+}

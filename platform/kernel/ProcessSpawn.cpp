@@ -16,6 +16,7 @@
 #include "kernel/ProcessRegistry.h"
 #include "kernel/ProgramSearch.h"
 #include "kernel/WinPath.h"
+#include "machine/Events.h"
 
 extern char** environ;
 
@@ -132,6 +133,9 @@ std::shared_ptr<ProcessState> Spawn(const SpawnRequest& request, DWORD* error) {
         return nullptr;
     }
     RegisterChild(static_cast<DWORD>(pid), stat.startTime, request.program);
+    // The program's path comes last: it may hold blanks.
+    events::Record("start pid=" + std::to_string(pid) +
+                   " program=" + paths::ToWindows(request.program));
     return ProcessState::StartedChild(static_cast<DWORD>(pid), stat.startTime, std::move(pidfd),
                                       request.program);
 }

@@ -116,8 +116,7 @@ bool CheckFound(const Found& found, DWORD* error) {
 }  // namespace
 
 std::string CurrentWindowsDirectory() {
-    std::error_code ec;
-    return paths::ToWindows(fs::current_path(ec));
+    return paths::CurrentDirectory();
 }
 
 std::string AbsoluteWindowsPath(std::string_view path, std::string_view base) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "testsupport/TestMachine.h"
+#include "testsupport/TestMachine.h"  // BinDir
 
 namespace {
 
@@ -90,11 +90,3 @@ void BM_CreateProcessAndWait(benchmark::State& state) {
 BENCHMARK(BM_CreateProcessAndWait)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qw::test::TestMachine machine;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

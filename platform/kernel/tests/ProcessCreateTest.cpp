@@ -1,4 +1,5 @@
 #include <errhandlingapi.h>
+#include <fileapi.h>
 #include <gtest/gtest.h>
 #include <handleapi.h>
 #include <processthreadsapi.h>
@@ -14,13 +15,16 @@ namespace qw {
 namespace {
 namespace fs = std::filesystem;
 
+// The current directory for the length of a test, set the Windows way.
 struct ChangedDirectory {
-    explicit ChangedDirectory(const fs::path& dir) : saved(fs::current_path()) {
-        fs::create_directories(dir);
-        fs::current_path(dir);
+    explicit ChangedDirectory(const char* dir) {
+        char buffer[MAX_PATH];
+        GetCurrentDirectoryA(sizeof buffer, buffer);
+        saved = buffer;
+        EXPECT_TRUE(SetCurrentDirectoryA(dir));
     }
-    ~ChangedDirectory() { fs::current_path(saved); }
-    fs::path saved;
+    ~ChangedDirectory() { SetCurrentDirectoryA(saved.c_str()); }
+    std::string saved;
 };
 
 TEST(StartingProcesses, GivesTheChildItsCommandLineWorkingDirectoryAndStartupInfo) {
@@ -59,6 +63,11 @@ TEST(StartingProcesses, GivesTheChildItsCommandLineWorkingDirectoryAndStartupInf
     EXPECT_EQ(report["startup"], "7 4 4 2 2 7");
     EXPECT_EQ(report["module"], test::ProgramPath("QwProbe.exe"));
     EXPECT_FALSE(fs::exists(tm.DriveC() / "Work Dir" / "out"));  // no shell saw the '>'
+    EXPECT_NE(tm.ReadFile("events.log")
+                  .find(" start pid=" + std::to_string(child.info.dwProcessId) +
+                        " program=" + test::ProgramPath("QwProbe.exe") + "\n"),
+              std::string::npos)
+        << tm.ReadFile("events.log");
 }
 
 TEST(StartingProcesses, FindsTheCommandLinesProgramAsWindowsDoes) {
@@ -68,7 +77,7 @@ TEST(StartingProcesses, FindsTheCommandLinesProgramAsWindowsDoes) {
     test::CopyProgram("QwProbe.exe", tm.DriveC() / "Current" / "QwInCurrent.exe");
     test::CopyProgram("QwProbe.exe", tm.DriveC() / "Program Files" / "My Tools" / "Probe.exe");
     programs::RegisterSystemProgram("QwProbe.exe");  // a stand-in in build/bin
-    ChangedDirectory cwd(tm.DriveC() / "Current");
+    ChangedDirectory cwd("C:\\Current");
     struct Case {
         std::string line;
         std::string module;  // what the child's GetModuleFileNameA says

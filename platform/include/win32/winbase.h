@@ -1,0 +1,20 @@
+// The kernel's interfaces in one include, as Windows' winbase.h gathers them.
+#pragma once
+
+#include "errhandlingapi.h"
+#include "fileapi.h"
+#include "handleapi.h"
+#include "libloaderapi.h"
+#include "lstring.h"
+#include "memoryapi.h"
+#include "minwinbase.h"
+#include "privateprofile.h"
+#include "processenv.h"
+#include "processthreadsapi.h"
+#include "securitybaseapi.h"
+#include "stringapiset.h"
+#include "synchapi.h"
+#include "sysinfoapi.h"
+#include "winerror.h"
+#include "winnls.h"
+#include "wintypes.h"

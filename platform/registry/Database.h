@@ -1,0 +1,93 @@
+// The process's one connection to the machine's registry database, with its
+// cached statements. Not thread-safe by itself: the registry session serialises
+// every use (Session.h). SQLite failures are thrown as SqlError and become
+// Windows error codes at the exported functions.
+#pragma once
+
+#include <sqlite3.h>
+#include <wintypes.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+
+namespace qw::registry {
+
+struct SqlError {
+    int code;  // SQLite result code
+    LONG Win32() const;
+};
+
+class Database {
+public:
+    // Opens the file (creating it and the schema on first use) in WAL mode.
+    Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // A prepared statement for `sql`, kept for the connection's life. `sql` must be
+    // a string with static storage: the cache is keyed by its address.
+    sqlite3_stmt* Prepare(const char* sql);
+    // Runs statements once, without keeping them.
+    void Exec(const char* sql);
+    int Changes() const { return sqlite3_changes(db_); }
+    int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+    void SetBusyTimeout(std::chrono::milliseconds timeout) { busyTimeout_ = timeout; }
+    sqlite3* Handle() const { return db_; }
+
+private:
+    static int BusyWait(void* self, int count);
+    void EnterWal();
+    void Check(int rc) const;
+
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+    std::chrono::milliseconds busyTimeout_;
+    std::chrono::steady_clock::time_point busySince_;
+};
+
+// One use of a cached statement: binds, steps and reads, then resets it.
+// Text and blobs are bound without a copy; they must outlive the Query.
+class Query {
+public:
+    Query(Database& db, const char* sql) : stmt_(db.Prepare(sql)) {}
+    ~Query() { sqlite3_reset(stmt_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& Bind(int index, int64_t value);
+    Query& Bind(int index, std::string_view text);
+    Query& BindBlob(int index, const void* data, size_t size);
+    // True while there is a row; false when done.
+    bool Step();
+    void Run() { Step(); }
+
+    int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::string_view Text(int column) const;
+    std::string_view Blob(int column) const;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+// BEGIN (a consistent snapshot for reads) or BEGIN IMMEDIATE (takes the write
+// lock first, so a writer never fails half-way for want of it). Rolled back
+// unless committed.
+class Transaction {
+public:
+    enum Kind { kRead, kWrite };
+    Transaction(Database& db, Kind kind);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+private:
+    Database& db_;
+    bool open_ = true;
+};
+
+}  // namespace qw::registry

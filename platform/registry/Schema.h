@@ -1,0 +1,27 @@
+// The registry database's tables, and the keys every machine starts with.
+//
+//   reg_key(id, parent, name, folded, all_users, written)
+//     one row per key; the hive roots HKEY_LOCAL_MACHINE (id 1) and HKEY_CURRENT_USER
+//     (id 2) have no parent. Ids are never reused, so a handle to a deleted key
+//     cannot reach a newer key. all_users marks keys the installer opened to all
+//     users (inherited by new subkeys); written is the last write time (FILETIME).
+//   reg_value(id, key_id, name, folded, type, data)
+//     one row per value; id gives the creation order. data holds the bytes the
+//     caller wrote (REG_SZ as ANSI text, with the terminator the caller counted).
+// name is the caller's spelling in UTF-8, folded its upper-case fold; (parent, folded)
+// and (key_id, folded) are unique. Deleting a key deletes its subtree (cascade).
+#pragma once
+
+#include <cstdint>
+
+namespace qw::registry {
+
+class Database;
+
+constexpr int64_t kMachineRootId = 1;
+constexpr int64_t kUserRootId = 2;
+
+// Creates the tables and base keys of a new database, once, in one transaction.
+void EnsureSchema(Database& db);
+
+}  // namespace qw::registry

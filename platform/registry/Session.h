@@ -1,0 +1,69 @@
+// The registry state of this process: the database connection (opened on the first
+// call), the table of open key handles, and the lock that makes each call one step.
+#pragma once
+
+#include <winerror.h>
+#include <winreg.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "registry/Access.h"
+#include "registry/Database.h"
+#include "registry/Tree.h"
+
+namespace qw::registry {
+
+struct OpenKey {
+    int64_t id = 0;
+    Hive hive = Hive::kUser;
+    REGSAM granted = 0;
+
+    KeyRow Row() const { return KeyRow{id, 0, false}; }
+};
+
+class Session {
+public:
+    static Session& Get();
+
+    std::mutex& Mutex() { return mutex_; }
+    // The connection; opened on demand, so that a registry that was locked or
+    // missing at the first call can still be reached later. Throws SqlError.
+    Database& Db();
+    // The key behind a predefined or opened handle; ERROR_INVALID_HANDLE otherwise.
+    LONG Resolve(HKEY handle, OpenKey* key);
+    HKEY Insert(const OpenKey& key);
+    bool Remove(HKEY handle);
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+private:
+    Session() = default;
+
+    std::mutex mutex_;
+    std::unique_ptr<Database> db_;
+    std::chrono::milliseconds busyTimeout_{5000};
+    std::unordered_map<uint32_t, OpenKey> keys_;
+    uint32_t next_ = 0x400;
+};
+
+// Runs one registry call under the session's lock; no exception leaves it.
+template <class Body>
+LONG Call(Body&& body) noexcept {
+    Session& session = Session::Get();
+    std::lock_guard lock(session.Mutex());
+    try {
+        return body(session);
+    } catch (const SqlError& e) {
+        return e.Win32();
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
+    } catch (...) {
+        // The machine itself could not be found or read.
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+}  // namespace qw::registry
