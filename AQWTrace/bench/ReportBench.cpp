@@ -24,10 +24,3 @@ BENCHMARK(BM_SplitPath);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qw::test::TestMachine machine;  // its trace.log goes with it
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

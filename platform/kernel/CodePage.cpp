@@ -327,16 +327,37 @@ std::string FromWide(std::u16string_view text, unsigned codePage, bool* ok) {
     return out;
 }
 
+namespace {
+
+// ASCII text is the same in UTF-8 and in the ANSI code pages we serve: no conversion.
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::u16string AsciiToWide(std::string_view text, bool* ok) {
+    if (ok) *ok = true;
+    return std::u16string(text.begin(), text.end());
+}
+
+}  // namespace
+
 std::u16string AnsiToWide(std::string_view ansi, bool* ok) {
-    return ToWide(ansi, Ansi(), ok);
+    return IsAscii(ansi) ? AsciiToWide(ansi, ok) : ToWide(ansi, Ansi(), ok);
 }
 std::string WideToAnsi(std::u16string_view wide, bool* ok) {
     return FromWide(wide, Ansi(), ok);
 }
 std::string AnsiToUtf8(std::string_view ansi) {
+    if (IsAscii(ansi)) return std::string(ansi);
     return WideToUtf8(AnsiToWide(ansi));
 }
 std::string Utf8ToAnsi(std::string_view utf8, bool* ok) {
+    if (IsAscii(utf8)) {
+        if (ok) *ok = true;
+        return std::string(utf8);
+    }
     bool decoded = true;
     bool encoded = true;
     std::string out = WideToAnsi(Utf8ToWide(utf8, &decoded), &encoded);
@@ -344,7 +365,7 @@ std::string Utf8ToAnsi(std::string_view utf8, bool* ok) {
     return out;
 }
 std::u16string Utf8ToWide(std::string_view utf8, bool* ok) {
-    return ToWide(utf8, 65001, ok);
+    return IsAscii(utf8) ? AsciiToWide(utf8, ok) : ToWide(utf8, 65001, ok);
 }
 std::string WideToUtf8(std::u16string_view wide) {
     return FromWide(wide, 65001, nullptr);

@@ -33,10 +33,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     try {
         Check(rc);
         sqlite3_busy_handler(db_, &Database::BusyWait, this);
-        {
-            Query mode(*this, "PRAGMA journal_mode=WAL");
-            if (!mode.Step() || mode.Text(0) != "wal") throw SqlError{SQLITE_CANTOPEN};
-        }
+        EnterWal();
         // WAL commits are atomic against a killed process without an fsync per call;
         // only a power cut can lose the last few, and never tears one.
         Exec("PRAGMA synchronous=NORMAL");
@@ -48,6 +45,21 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
+    }
+}
+
+// Switching a new file to WAL needs the exclusive lock, and SQLite answers a busy lock
+// there at once instead of calling the busy handler: two processes opening a new
+// registry together would fail. Wait for it as for any other lock.
+void Database::EnterWal() {
+    for (int count = 0;; ++count) {
+        try {
+            Query mode(*this, "PRAGMA journal_mode=WAL");
+            if (!mode.Step() || mode.Text(0) != "wal") throw SqlError{SQLITE_CANTOPEN};
+            return;
+        } catch (const SqlError& e) {
+            if ((e.code & 0xff) != SQLITE_BUSY || !BusyWait(this, count)) throw;
+        }
     }
 }
 

@@ -51,6 +51,7 @@ public:
 
 private:
     static int BusyWait(void* self, int count);
+    void EnterWal();
     void Check(int rc) const;
 
     sqlite3* db_ = nullptr;

@@ -1,7 +1,8 @@
-// quellwatt machine create|status|set
+// quellwatt machine create|boot|shutdown|status|set
 #include <iostream>
 
 #include "Command.h"
+#include "DesktopVerbs.h"
 #include "kernel/Machine.h"
 
 namespace qw::cli {
@@ -43,11 +44,12 @@ int Status(const std::vector<std::string>& args, const Options& options) {
     if (options.json) {
         std::cout << "{\"machine\":" << JsonString(dir.string())
                   << ",\"os\":" << JsonString(OsName(c)) << ",\"user\":" << JsonString(user)
-                  << "}\n";
+                  << ",\"desktop\":" << DesktopStatusJson(dir.string()) << "}\n";
     } else {
         std::cout << "machine: " << dir.string() << "\n"
                   << "os: " << OsName(c) << "\n"
-                  << "user: " << user << "\n";
+                  << "user: " << user << "\n"
+                  << "desktop: " << DesktopStatusText(dir.string()) << "\n";
     }
     return kOk;
 }
@@ -62,19 +64,25 @@ int Set(const std::vector<std::string>& args, const Options&) {
 }
 
 int Run(const std::vector<std::string>& args, const Options& options) {
-    if (args.empty()) throw UsageError("machine needs a sub-command: create, status or set");
+    if (args.empty())
+        throw UsageError("machine needs a sub-command: create, boot, shutdown, status or set");
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "create") return Create(rest, options);
     if (args[0] == "status") return Status(rest, options);
+    if (args[0] == "boot") return MachineBoot(rest, options);
+    if (args[0] == "shutdown") return MachineShutdown(rest, options);
     if (args[0] == "set") return Set(rest, options);
     throw UsageError("unknown sub-command '" + args[0] + "'");
 }
 
-Registration registration{{"machine",
-                           "  machine create [DIR]        make DIR (new or empty) a default notebook\n"
-                           "  machine status              where the machine is and what it is\n"
-                           "  machine set SECTION.KEY VALUE   change a setting of machine.ini",
-                           Run}};
+Registration registration{
+    {"machine",
+     "  machine create [DIR]        make DIR (new or empty) a default notebook\n"
+     "  machine boot                start the machine's desktop (returns once it answers)\n"
+     "  machine shutdown            stop the machine's desktop\n"
+     "  machine status              where the machine is, what it is, whether it runs\n"
+     "  machine set SECTION.KEY VALUE   change a setting of machine.ini",
+     Run}};
 
 }  // namespace
 }  // namespace qw::cli

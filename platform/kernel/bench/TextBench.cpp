@@ -57,10 +57,3 @@ BENCHMARK(Utf8ToWide);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qw::test::TestMachine machine;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

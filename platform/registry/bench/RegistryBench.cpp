@@ -116,4 +116,3 @@ BENCHMARK(SqliteUpdate_80);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "RegistryTesting.h"
 #include "testsupport/TestMachine.h"
@@ -134,6 +136,22 @@ TEST(RegistryConcurrency, ThreadsShareTheProcessConnection) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(ValueCount(key), 1000u);
     RegCloseKey(key);
+}
+
+// Processes that meet a registry file nobody has opened yet all wait for the one that
+// sets it up, instead of failing on its lock.
+TEST(RegistryConcurrency, ProcessesOpeningANewRegistryTogetherAllSucceed) {
+    for (int round = 0; round < 5; ++round) {
+        test::TestMachine tm;
+        std::vector<std::unique_ptr<test::Writer>> writers;
+        for (int i = 0; i < 8; ++i) {
+            std::string prefix = "P" + std::to_string(i) + "_";
+            writers.push_back(std::make_unique<test::Writer>(
+                std::vector<std::string>{"fill", "Software\\Fresh", prefix, "1"}));
+        }
+        for (auto& w : writers) w->WriteLine("go");
+        for (auto& w : writers) EXPECT_EQ(w->Wait(), 0) << "round " << round;
+    }
 }
 
 }  // namespace

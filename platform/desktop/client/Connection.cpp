@@ -1,0 +1,163 @@
+#include "desktop/client/Connection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qw::desktop {
+namespace {
+constexpr size_t kReadChunk = 64 * 1024;
+}
+
+Connection::Connection(int fd) : fd_(fd), in_(kReadChunk * 2) {}
+
+Connection::~Connection() {
+    if (fd_ >= 0) close(fd_);
+    for (int fd : receivedFds_) close(fd);
+}
+
+void Connection::Lose() {
+    lost_ = true;
+}
+
+bool Connection::WriteAll() {
+    if (lost_) return false;
+    size_t sent = 0;
+    while (sent < out_.size()) {
+        ssize_t n = send(fd_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Lose();
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+Connection::Wait Connection::Receive(int timeoutMs) {
+    if (lost_) return Wait::Lost;
+    if (timeoutMs > 0) {
+        pollfd p{fd_, POLLIN, 0};
+        int rc;
+        do {
+            rc = poll(&p, 1, timeoutMs);
+        } while (rc < 0 && errno == EINTR);
+        if (rc == 0) return Wait::Timeout;
+        if (rc < 0) {
+            Lose();
+            return Wait::Lost;
+        }
+    }
+    // Room for a whole chunk after the unparsed bytes.
+    if (begin_ > 0 && (in_.size() - end_ < kReadChunk)) {
+        std::memmove(in_.data(), in_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (in_.size() - end_ < kReadChunk) in_.resize(end_ + kReadChunk);
+    iovec iov{in_.data() + end_, in_.size() - end_};
+    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n;
+    do {
+        n = recvmsg(fd_, &msg, MSG_CMSG_CLOEXEC | (timeoutMs >= 0 ? MSG_DONTWAIT : 0));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Wait::Timeout;
+    if (n <= 0) {
+        Lose();
+        return Wait::Lost;
+    }
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+        size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            receivedFds_.push_back(fd);
+        }
+    }
+    end_ += static_cast<size_t>(n);
+    return Wait::Got;
+}
+
+Connection::Parsed Connection::Parse(uint16_t replyCode, proto::EventSink& sink,
+                                     proto::FrameView* frame) {
+    while (begin_ < end_) {
+        size_t used = 0;
+        proto::Parse p = proto::ParseFrame(in_.data() + begin_, end_ - begin_, frame, &used);
+        if (p == proto::Parse::NeedMore) break;
+        if (p == proto::Parse::Garbage) return Parsed::Bad;
+        if (frame->code & proto::kReplyBit) {
+            if (frame->code != replyCode || replyCode == 0) return Parsed::Bad;
+            replyEnd_ = begin_ + used;
+            return Parsed::Reply;
+        }
+        begin_ += used;
+        if (!proto::DispatchEvent(frame->code, frame->body, frame->size, sink)) return Parsed::Bad;
+    }
+    if (begin_ == end_) begin_ = end_ = 0;
+    return Parsed::Events;
+}
+
+bool Connection::AwaitReply(uint16_t replyCode, proto::EventSink& sink, proto::FrameView* frame) {
+    for (;;) {
+        Parsed p = Parse(replyCode, sink, frame);
+        if (p == Parsed::Reply) return true;
+        if (p == Parsed::Bad) {
+            Lose();
+            return false;
+        }
+        if (Receive(-1) != Wait::Got) return false;
+    }
+}
+
+void Connection::FinishReply(proto::EventSink& sink) {
+    begin_ = replyEnd_;
+    // Events that came in the same read are filed now, so nothing whole stays buffered.
+    proto::FrameView frame;
+    if (Parse(0, sink, &frame) == Parsed::Bad) Lose();
+}
+
+Connection::Wait Connection::Pump(int timeoutMs, proto::EventSink& sink) {
+    Wait w = Receive(timeoutMs);
+    if (w != Wait::Got) return w;
+    proto::FrameView frame;
+    if (Parse(0, sink, &frame) == Parsed::Bad) {
+        Lose();
+        return Wait::Lost;
+    }
+    return Wait::Got;
+}
+
+namespace {
+// Greeting happens before the thread has a queue: nothing can be sent to it yet.
+class NoEvents : public proto::EventSink {
+public:
+    void On(const proto::PostedEvent&) override {}
+    void On(const proto::SentEvent&) override {}
+    void On(const proto::SendDoneEvent&) override {}
+    void On(const proto::WindowGoneEvent&) override {}
+};
+}  // namespace
+
+bool Connection::Greet(uint32_t pid, uint32_t tid, proto::HelloReply* reply, int* tableFd) {
+    NoEvents none;
+    *tableFd = -1;
+    if (!Call(proto::HelloRequest{proto::kVersion, pid, tid}, reply, none)) return false;
+    if (!receivedFds_.empty()) {
+        *tableFd = receivedFds_.front();
+        for (size_t i = 1; i < receivedFds_.size(); ++i) close(receivedFds_[i]);
+        receivedFds_.clear();
+    }
+    return true;
+}
+
+}  // namespace qw::desktop

@@ -1,0 +1,78 @@
+// One thread's link to the desktop: a stream socket to desktopd (or to the
+// in-process desktop), frames out, frames in. Calls block until their reply;
+// events that arrive meanwhile go to the sink, which only files them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/protocol/Wire.h"
+
+namespace qw::desktop {
+
+class Connection {
+public:
+    explicit Connection(int fd);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool Lost() const { return lost_; }
+    int Fd() const { return fd_; }
+
+    // Greets the server as thread `tid` of `pid`; *tableFd gets the shared window
+    // table's descriptor (or -1).
+    bool Greet(uint32_t pid, uint32_t tid, proto::HelloReply* reply, int* tableFd);
+
+    template <class Notice>
+    bool Notify(const Notice& notice) {
+        out_.clear();
+        proto::AppendFrame(out_, static_cast<uint16_t>(Notice::kCode), notice);
+        return WriteAll();
+    }
+
+    // Sends the request and waits for its reply; false when the link is lost.
+    template <class Request>
+    bool Call(const Request& request, typename proto::ReplyOf<Request>::type* reply,
+              proto::EventSink& sink) {
+        out_.clear();
+        uint16_t code = static_cast<uint16_t>(Request::kCode);
+        proto::AppendFrame(out_, code, request);
+        if (!WriteAll()) return false;
+        proto::FrameView frame;
+        if (!AwaitReply(code | proto::kReplyBit, sink, &frame)) return false;
+        bool ok = proto::Decode(frame.body, frame.size, *reply);
+        FinishReply(sink);
+        if (!ok) Lose();
+        return ok;
+    }
+
+    enum class Wait { Got, Timeout, Lost };
+    // Reads what arrives within timeoutMs (-1: as long as it takes, 0: only what is
+    // there) and hands every event to the sink.
+    Wait Pump(int timeoutMs, proto::EventSink& sink);
+
+private:
+    bool WriteAll();
+    Wait Receive(int timeoutMs);
+    // Parses buffered frames: events to the sink; stops at a reply with `replyCode`
+    // (0: none expected) and leaves it in *frame.
+    enum class Parsed { Events, Reply, Bad };
+    Parsed Parse(uint16_t replyCode, proto::EventSink& sink, proto::FrameView* frame);
+    bool AwaitReply(uint16_t replyCode, proto::EventSink& sink, proto::FrameView* frame);
+    void FinishReply(proto::EventSink& sink);
+    void Lose();
+
+    int fd_;
+    bool lost_ = false;
+    std::string out_;
+    std::vector<char> in_;
+    size_t begin_ = 0;  // first unparsed byte of in_
+    size_t end_ = 0;    // end of the bytes received
+    size_t replyEnd_ = 0;
+    std::vector<int> receivedFds_;
+};
+
+}  // namespace qw::desktop

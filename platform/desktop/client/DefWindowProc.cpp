@@ -1,0 +1,77 @@
+// What a window does with a message its procedure leaves to the system.
+#include <errhandlingapi.h>
+#include <winerror.h>
+#include <winuser.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "desktop/client/LocalWindows.h"
+#include "desktop/client/ThreadQueue.h"
+
+using namespace qw::desktop;
+
+namespace {
+
+// The text of a window of this process lives both here (for WM_GETTEXT) and in
+// the desktop's table (for other processes and FindWindow).
+bool SetOwnText(HWND hwnd, const char* text) {
+    auto w = LocalWindows::Find(hwnd);
+    if (!w) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    std::string value = text != nullptr ? text : "";
+    proto::SetTextReply reply;
+    if (!ThreadQueue::Current().Call(proto::SetTextRequest{hwnd, value}, &reply)) return false;
+    if (reply.error != 0) {
+        SetLastError(reply.error);
+        return false;
+    }
+    std::lock_guard guard(LocalWindows::Lock());
+    w->title = std::move(value);
+    return true;
+}
+
+std::string OwnText(HWND hwnd) {
+    auto w = LocalWindows::Find(hwnd);
+    if (!w) return {};
+    std::lock_guard guard(LocalWindows::Lock());
+    return w->title;
+}
+
+}  // namespace
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    switch (Msg) {
+        case WM_NCCREATE: {
+            // The window's text is set here: a procedure that does not pass
+            // WM_NCCREATE on gets a window without its title, as on Windows.
+            const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
+                SetOwnText(hWnd, cs->lpszName);
+            return TRUE;
+        }
+        case WM_SETTEXT:
+            return SetOwnText(hWnd, reinterpret_cast<const char*>(lParam)) ? TRUE : FALSE;
+        case WM_GETTEXT: {
+            char* buffer = reinterpret_cast<char*>(lParam);
+            if (buffer == nullptr || wParam == 0) return 0;
+            std::string text = OwnText(hWnd);
+            size_t n = std::min<size_t>(text.size(), wParam - 1);
+            std::memcpy(buffer, text.data(), n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(OwnText(hWnd).size());
+        case WM_CLOSE:
+            DestroyWindow(hWnd);
+            return 0;
+        case WM_QUERYENDSESSION:
+        case WM_QUERYOPEN:
+            return TRUE;
+        default:
+            return 0;
+    }
+}

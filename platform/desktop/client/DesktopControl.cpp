@@ -1,0 +1,77 @@
+#include "desktop/client/DesktopControl.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "desktop/client/Connection.h"
+#include "desktop/protocol/UnixSocket.h"
+
+namespace qw::desktop::control {
+namespace {
+
+class Ignore : public proto::EventSink {
+public:
+    void On(const proto::PostedEvent&) override {}
+    void On(const proto::SentEvent&) override {}
+    void On(const proto::SendDoneEvent&) override {}
+    void On(const proto::WindowGoneEvent&) override {}
+};
+
+std::unique_ptr<Connection> Open(const std::filesystem::path& socket) {
+    int fd = ConnectUnix(socket);
+    if (fd < 0) return nullptr;
+    auto link = std::make_unique<Connection>(fd);
+    proto::HelloReply reply;
+    int tableFd = -1;
+    if (!link->Greet(static_cast<uint32_t>(getpid()), 0, &reply, &tableFd)) return nullptr;
+    if (tableFd >= 0) close(tableFd);
+    return link;
+}
+
+}  // namespace
+
+bool Query(const std::filesystem::path& socket, ServerStatus* status) {
+    auto link = Open(socket);
+    if (!link) return false;
+    Ignore ignore;
+    proto::StatusReply reply;
+    if (!link->Call(proto::StatusRequest{}, &reply, ignore)) return false;
+    *status =
+        ServerStatus{reply.serverPid, reply.windows, reply.threads, reply.processes, reply.atoms};
+    return true;
+}
+
+bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowInfo>* windows) {
+    auto link = Open(socket);
+    if (!link) return false;
+    Ignore ignore;
+    proto::ListWindowsReply reply;
+    if (!link->Call(proto::ListWindowsRequest{}, &reply, ignore)) return false;
+    *windows = std::move(reply.windows);
+    return true;
+}
+
+bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& lock) {
+    auto link = Open(socket);
+    if (!link) return false;
+    Ignore ignore;
+    proto::ShutdownReply reply;
+    if (!link->Call(proto::ShutdownRequest{}, &reply, ignore)) return false;
+    // The server hangs up when it has stopped serving, and lets go of the
+    // machine's lock as it exits.
+    while (link->Pump(-1, ignore) != Connection::Wait::Lost) {
+    }
+    int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        close(fd);
+    }
+    return true;
+}
+
+}  // namespace qw::desktop::control

@@ -1,0 +1,38 @@
+// The machine's desktopd as the command line sees it: running or not, its
+// window table, asking it to stop. Each call opens a control connection of its
+// own (no message queue), so it never mixes with the calling thread's queue.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "desktop/protocol/Protocol.h"
+
+namespace qw::desktop::control {
+
+// Beside desktop.sock in the machine directory: the lock desktopd holds while
+// it serves the machine, and its log.
+inline std::filesystem::path LockFile(const std::filesystem::path& machineDir) {
+    return machineDir / "desktop.lock";
+}
+inline std::filesystem::path LogFile(const std::filesystem::path& machineDir) {
+    return machineDir / "desktopd.log";
+}
+
+struct ServerStatus {
+    uint32_t pid = 0;
+    uint32_t windows = 0;
+    uint32_t threads = 0;
+    uint32_t processes = 0;
+    uint32_t atoms = 0;
+};
+
+// False when no desktopd answers at `socket`.
+bool Query(const std::filesystem::path& socket, ServerStatus* status);
+bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowInfo>* windows);
+// Asks desktopd to stop and returns once it has let go of the machine (`lock`).
+// False when none answers.
+bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& lock);
+
+}  // namespace qw::desktop::control

@@ -1,0 +1,58 @@
+// What a process keeps of its own windows and classes: window procedures, the
+// class records, window longs and extra bytes. Window procedures live in the
+// owning process; the server keeps only what other processes may ask about.
+#pragma once
+
+#include <winuser.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qw::desktop {
+
+struct WindowClass {
+    std::string name;  // as registered
+    std::string key;   // folded, for lookup
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int wndExtra = 0;
+    HINSTANCE instance;
+    std::vector<BYTE> classExtra;
+    int windows = 0;  // windows of the class alive in this process
+};
+
+struct LocalWindow {
+    HWND hwnd;
+    uint32_t tid = 0;
+    std::shared_ptr<WindowClass> cls;
+    // The fields below are read and written under LocalWindows::Lock().
+    WNDPROC proc = nullptr;
+    LONG_PTR userData = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance;
+    std::vector<BYTE> extra;
+    std::string title;
+    bool destroying = false;
+};
+
+class LocalWindows {
+public:
+    static std::mutex& Lock();
+
+    static std::shared_ptr<LocalWindow> Find(HWND hwnd);
+    static void Add(const std::shared_ptr<LocalWindow>& window);
+    static void Remove(HWND hwnd);
+    static std::vector<HWND> OfThread(uint32_t tid);
+
+    // Classes: application classes are per module (hInstance), CS_GLOBALCLASS ones
+    // are found from every module of the process.
+    static std::shared_ptr<WindowClass> FindClass(const std::string& key, HINSTANCE instance);
+    static bool AddClass(const std::shared_ptr<WindowClass>& cls);  // false: exists
+    // False with the Windows error when the class is missing or still has windows.
+    static bool RemoveClass(const std::string& key, HINSTANCE instance, DWORD* error);
+};
+
+}  // namespace qw::desktop

@@ -1,0 +1,335 @@
+// Messages: registered numbers, posting, sending, the message loop.
+#include <errhandlingapi.h>
+#include <winerror.h>
+#include <winuser.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "desktop/client/Atoms.h"
+#include "desktop/client/Clock.h"
+#include "desktop/client/Internal.h"
+#include "desktop/client/Marshal.h"
+#include "desktop/client/ThreadQueue.h"
+#include "kernel/CodePage.h"
+#include "kernel/HandleTable.h"
+
+using namespace qw::desktop;
+
+namespace {
+
+bool Mine(ThreadQueue& q, const WindowFacts& f) {
+    return f.pid == q.Pid() && f.tid == q.Tid();
+}
+
+// SendMessage to one window: a window of this thread is called directly, any
+// other through its own thread's queue. False with the last error set.
+bool SendTo(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+            DWORD timeoutMs, LRESULT* result) {
+    WindowFacts f;
+    if (!q.Facts(hwnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    if (Mine(q, f)) {
+        *result = CallProcedure(hwnd, msg, wParam, lParam);
+        return true;
+    }
+    return q.SendAndWait(hwnd, msg, wParam, lParam, f.pid == q.Pid(), flags, timeoutMs, result);
+}
+
+std::vector<HWND> TopWindows(ThreadQueue& q) {
+    proto::TopWindowsReply reply;
+    if (!q.Call(proto::TopWindowsRequest{}, &reply)) return {};
+    return reply.windows;
+}
+
+// The key a virtual key stands for, without keyboard state: there is no
+// keyboard yet, so letters come out small.
+char CharOfKey(WPARAM vk) {
+    if (vk >= 'A' && vk <= 'Z') return static_cast<char>(vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9') return static_cast<char>(vk);
+    switch (vk) {
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_BACK:
+            return '\b';
+        case VK_TAB:
+            return '\t';
+        case VK_ESCAPE:
+            return '\x1b';
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+UINT WINAPI RegisterWindowMessageA(LPCSTR lpString) {
+    if (lpString == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return atoms::Add(lpString);
+}
+
+UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString) {
+    if (lpString == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return atoms::Add(qw::codepage::WideToAnsi(lpString));
+}
+
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (!marshal::PostAllowed(Msg)) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
+    ThreadQueue& q = ThreadQueue::Current();
+    if (!hWnd) {
+        // Windows treats a null window as a thread message to the calling thread.
+        q.PostLocal(HWND(), Msg, wParam, lParam);
+        return TRUE;
+    }
+    if (hWnd == HWND_BROADCAST) {
+        proto::PostBroadcastReply reply;
+        if (!q.Call(proto::PostBroadcastRequest{Msg, wParam, lParam, MessageTime()}, &reply))
+            return FALSE;
+        return TRUE;
+    }
+    WindowFacts f;
+    if (!q.Facts(hWnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (Mine(q, f)) {
+        q.PostLocal(hWnd, Msg, wParam, lParam);
+        return TRUE;
+    }
+    return q.Notify(proto::PostNotice{hWnd, Msg, wParam, lParam, MessageTime()}) ? TRUE : FALSE;
+}
+
+BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (!marshal::PostAllowed(Msg)) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
+    ThreadQueue& q = ThreadQueue::Current();
+    if (idThread == q.Tid()) {
+        q.PostLocal(HWND(), Msg, wParam, lParam);
+        return TRUE;
+    }
+    proto::PostThreadReply reply;
+    if (!q.Call(proto::PostThreadRequest{idThread, Msg, wParam, lParam, MessageTime()}, &reply))
+        return FALSE;
+    if (reply.error != 0) {
+        SetLastError(reply.error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
+                                   UINT uTimeout, PDWORD_PTR lpdwResult) {
+    ThreadQueue& q = ThreadQueue::Current();
+    if (hWnd == HWND_BROADCAST) {
+        // Every top-level window in turn, each with the whole timeout.
+        for (HWND target : TopWindows(q)) {
+            LRESULT ignored = 0;
+            SendTo(q, target, Msg, wParam, lParam, fuFlags, uTimeout, &ignored);
+        }
+        if (lpdwResult != nullptr) *lpdwResult = 0;
+        return TRUE;
+    }
+    LRESULT result = 0;
+    bool ok = SendTo(q, hWnd, Msg, wParam, lParam, fuFlags, uTimeout, &result);
+    if (lpdwResult != nullptr) *lpdwResult = ok ? static_cast<DWORD_PTR>(result) : 0;
+    return ok ? TRUE : FALSE;
+}
+
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    ThreadQueue& q = ThreadQueue::Current();
+    if (hWnd == HWND_BROADCAST) {
+        for (HWND target : TopWindows(q)) {
+            LRESULT ignored = 0;
+            SendTo(q, target, Msg, wParam, lParam, SMTO_NORMAL, INFINITE, &ignored);
+        }
+        return TRUE;
+    }
+    LRESULT result = 0;
+    return SendTo(q, hWnd, Msg, wParam, lParam, SMTO_NORMAL, INFINITE, &result) ? result : 0;
+}
+
+LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    // Window procedures are ANSI: the texts of the message are converted.
+    switch (marshal::KindOf(Msg)) {
+        case marshal::Kind::TextIn: {
+            if (lParam == 0) return SendMessageA(hWnd, Msg, wParam, 0);
+            std::string ansi = qw::codepage::WideToAnsi(reinterpret_cast<LPCWSTR>(lParam));
+            return SendMessageA(hWnd, Msg, wParam, reinterpret_cast<LPARAM>(ansi.c_str()));
+        }
+        case marshal::Kind::TextOut: {
+            auto* out = reinterpret_cast<WCHAR*>(lParam);
+            if (out == nullptr || wParam == 0) return 0;
+            std::string ansi(wParam * 2 + 1, '\0');
+            LRESULT n = SendMessageA(hWnd, Msg, ansi.size(), reinterpret_cast<LPARAM>(ansi.data()));
+            ansi.resize(static_cast<size_t>(std::max<LRESULT>(n, 0)));
+            std::u16string wide = qw::codepage::AnsiToWide(ansi);
+            size_t count = std::min<size_t>(wide.size(), wParam - 1);
+            std::memcpy(out, wide.data(), count * sizeof(WCHAR));
+            out[count] = 0;
+            return static_cast<LRESULT>(count);
+        }
+        default:
+            return SendMessageA(hWnd, Msg, wParam, lParam);
+    }
+}
+
+BOOL WINAPI SendNotifyMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (!marshal::PostAllowed(Msg)) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
+    ThreadQueue& q = ThreadQueue::Current();
+    std::vector<HWND> targets;
+    if (hWnd == HWND_BROADCAST)
+        targets = TopWindows(q);
+    else
+        targets.push_back(hWnd);
+    for (HWND target : targets) {
+        WindowFacts f;
+        if (!q.Facts(target, &f)) {
+            if (hWnd == HWND_BROADCAST) continue;
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        if (Mine(q, f))
+            CallProcedure(target, Msg, wParam, lParam);
+        else if (!q.SendNotify(target, Msg, wParam, lParam))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+    ThreadQueue& q = ThreadQueue::Current();
+    if (lpMsg == nullptr) {
+        SetLastError(ERROR_NOACCESS);
+        return -1;
+    }
+    if (hWnd && hWnd != HWND(-1) && !q.Owns(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return -1;
+    }
+    q.Retrieve(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE, true);
+    return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                         UINT wRemoveMsg) {
+    ThreadQueue& q = ThreadQueue::Current();
+    if (lpMsg == nullptr) {
+        SetLastError(ERROR_NOACCESS);
+        return FALSE;
+    }
+    if (hWnd && hWnd != HWND(-1) && !q.Owns(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return q.Retrieve(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg, false) ? TRUE : FALSE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
+    if (lpMsg == nullptr) return FALSE;
+    switch (lpMsg->message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            char c = CharOfKey(lpMsg->wParam);
+            if (c != 0)
+                ThreadQueue::Current().PostLocal(
+                    lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
+                    static_cast<unsigned char>(c), lpMsg->lParam);
+            return TRUE;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
+    if (lpMsg == nullptr) return 0;
+    ThreadQueue& q = ThreadQueue::Current();
+    if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
+        // Only a procedure that this thread's timer names is called: a posted
+        // WM_TIMER with a made-up address is not.
+        auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
+        if (q.IsTimerProc(lpMsg->hwnd, lpMsg->wParam, proc)) {
+            proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, MessageTime());
+            return 0;
+        }
+    }
+    if (!lpMsg->hwnd) return 0;
+    WindowFacts f;
+    if (!q.Facts(lpMsg->hwnd, &f) || !Mine(q, f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return CallProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+VOID WINAPI PostQuitMessage(int nExitCode) {
+    ThreadQueue::Current().PostQuit(nExitCode);
+}
+
+BOOL WINAPI WaitMessage(void) {
+    ThreadQueue::Current().WaitForInput(QS_ALLINPUT, INFINITE);
+    return TRUE;
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll,
+                                       DWORD dwMilliseconds, DWORD dwWakeMask) {
+    if (nCount > MAXIMUM_WAIT_OBJECTS - 1 || (nCount > 0 && pHandles == nullptr)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    // No kernel object can be waited for yet: any handle given is one Windows
+    // would refuse to wait on.
+    if (nCount > 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return ThreadQueue::Current().WaitForInput(dwWakeMask, dwMilliseconds)
+               ? WAIT_OBJECT_0 + nCount
+               : static_cast<DWORD>(WAIT_TIMEOUT);
+}
+
+BOOL WINAPI InSendMessage(void) {
+    return ThreadQueue::Current().InSend() ? TRUE : FALSE;
+}
+
+DWORD WINAPI InSendMessageEx(LPVOID) {
+    return ThreadQueue::Current().InSendFlags();
+}
+
+BOOL WINAPI ReplyMessage(LRESULT lResult) {
+    return ThreadQueue::Current().ReplyEarly(lResult) ? TRUE : FALSE;
+}
+
+UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
+    return ThreadQueue::Current().SetTimer(hWnd, nIDEvent, uElapse, lpTimerFunc);
+}
+
+BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
+    return ThreadQueue::Current().KillTimer(hWnd, uIDEvent) ? TRUE : FALSE;
+}
+
+UINT WINAPI GetDoubleClickTime(void) {
+    // The Windows default; the user's setting in the registry comes with the registry.
+    return 500;
+}

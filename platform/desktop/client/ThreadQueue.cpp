@@ -1,0 +1,428 @@
+#include "desktop/client/ThreadQueue.h"
+
+#include <errhandlingapi.h>
+#include <poll.h>
+#include <unistd.h>
+#include <winerror.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "desktop/client/Clock.h"
+#include "desktop/client/Internal.h"
+#include "desktop/client/LocalWindows.h"
+#include "desktop/client/Session.h"
+
+namespace qw::desktop {
+namespace {
+
+thread_local std::unique_ptr<ThreadQueue> current;
+
+// Thread timers get numbers that no other timer of the process has.
+std::atomic<UINT_PTR> nextThreadTimer{0x7FF0};
+
+constexpr DWORD kPostedBits = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+
+}  // namespace
+
+ThreadQueue& ThreadQueue::Current() {
+    if (!current) current = std::make_unique<ThreadQueue>();
+    return *current;
+}
+
+ThreadQueue::ThreadQueue()
+    : pid_(static_cast<uint32_t>(getpid())), tid_(static_cast<uint32_t>(gettid())) {
+    int fd = Session::Get().OpenChannel();
+    if (fd < 0) return;
+    link_ = std::make_unique<Connection>(fd);
+    proto::HelloReply reply;
+    int tableFd = -1;
+    if (!link_->Greet(pid_, tid_, &reply, &tableFd) || tableFd < 0) {
+        link_.reset();
+        return;
+    }
+    Session::Get().AttachTable(tableFd);
+}
+
+ThreadQueue::~ThreadQueue() {
+    // The desktop destroys the thread's windows when the connection closes.
+    for (HWND hwnd : LocalWindows::OfThread(tid_)) LocalWindows::Remove(hwnd);
+}
+
+const SharedWindowTable* ThreadQueue::Table() const {
+    return Session::Get().Table();
+}
+
+bool ThreadQueue::Facts(HWND hwnd, WindowFacts* facts) const {
+    return ReadWindow(Table(), hwnd.value, facts);
+}
+
+bool ThreadQueue::Owns(HWND hwnd) const {
+    WindowFacts f;
+    return Facts(hwnd, &f) && f.tid == tid_ && f.pid == pid_;
+}
+
+void ThreadQueue::LinkLost() {
+    SetLastError(ERROR_PIPE_NOT_CONNECTED);
+    if (!link_ || lostNoticed_) return;
+    lostNoticed_ = true;
+    // The desktop is gone and with it this thread's windows; the message loop ends.
+    for (HWND hwnd : LocalWindows::OfThread(tid_)) {
+        LocalWindows::Remove(hwnd);
+        ForgetWindow(hwnd);
+    }
+    quit_ = true;
+    quitCode_ = 0;
+    changed_ |= kPostedBits;
+}
+
+void ThreadQueue::Drain() {
+    if (Connected() && link_->Pump(0, *this) == Connection::Wait::Lost) LinkLost();
+}
+
+void ThreadQueue::Block(int timeoutMs) {
+    if (Connected()) {
+        if (link_->Pump(timeoutMs, *this) == Connection::Wait::Lost) LinkLost();
+        return;
+    }
+    poll(nullptr, 0, timeoutMs);
+}
+
+void ThreadQueue::PostLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    posted_.push_back(MSG{hwnd, msg, wParam, lParam, MessageTime(), {0, 0}});
+    changed_ |= kPostedBits;
+}
+
+void ThreadQueue::PostQuit(int exitCode) {
+    quit_ = true;
+    quitCode_ = exitCode;
+    changed_ |= kPostedBits;
+}
+
+bool ThreadQueue::Matches(const MSG& m, HWND filter, UINT first, UINT last) const {
+    if (filter) {
+        if (filter == HWND(-1)) {
+            if (m.hwnd) return false;
+        } else if (m.hwnd != filter && !IsDescendant(filter, m.hwnd)) {
+            return false;
+        }
+    }
+    if ((first != 0 || last != 0) && (m.message < first || m.message > last)) return false;
+    return true;
+}
+
+bool ThreadQueue::TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    for (auto it = posted_.begin(); it != posted_.end(); ++it) {
+        if (!Matches(*it, filter, first, last)) continue;
+        *msg = *it;
+        if (remove) posted_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool ThreadQueue::TakeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    uint64_t now = NowMs();
+    Timer* best = nullptr;
+    for (Timer& t : timers_) {
+        if (t.due > now) continue;
+        MSG probe{t.hwnd, WM_TIMER, t.id, 0, 0, {0, 0}};
+        if (!Matches(probe, filter, first, last)) continue;
+        if (best == nullptr || t.due < best->due) best = &t;
+    }
+    if (best == nullptr) return false;
+    *msg = MSG{best->hwnd,    WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc),
+               MessageTime(), {0, 0}};
+    // WM_TIMER does not pile up: one message, then the next period starts.
+    if (remove) best->due = now + best->interval;
+    return true;
+}
+
+int ThreadQueue::NextTimerMs() const {
+    if (timers_.empty()) return -1;
+    uint64_t now = NowMs();
+    uint64_t next = UINT64_MAX;
+    for (const Timer& t : timers_) next = std::min(next, t.due);
+    return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, INT32_MAX));
+}
+
+bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, bool wait) {
+    UINT types = HIWORD(flags) != 0 ? HIWORD(flags) : (QS_ALLINPUT | QS_ALLPOSTMESSAGE);
+    bool remove = (flags & PM_REMOVE) != 0;
+    for (;;) {
+        Drain();
+        if (types & QS_SENDMESSAGE) HandleIncomingSends();
+        changed_ = 0;
+        lastLook_ = NowMs();
+        if (types & kPostedBits) {
+            if (TakePosted(msg, filter, first, last, remove)) return true;
+            // WM_QUIT comes when no other posted message is left, whatever the filter.
+            if (quit_) {
+                *msg =
+                    MSG{HWND(), WM_QUIT, static_cast<WPARAM>(quitCode_), 0, MessageTime(), {0, 0}};
+                if (remove) quit_ = false;
+                return true;
+            }
+        }
+        if ((types & QS_TIMER) && TakeTimer(msg, filter, first, last, remove)) return true;
+        if (!wait) return false;
+        int timerMs = -1;
+        if (types & QS_TIMER) {
+            // Only timers this call could return may end the wait.
+            uint64_t now = NowMs();
+            uint64_t next = UINT64_MAX;
+            for (const Timer& t : timers_) {
+                MSG probe{t.hwnd, WM_TIMER, t.id, 0, 0, {0, 0}};
+                if (t.due > now && Matches(probe, filter, first, last))
+                    next = std::min(next, t.due);
+            }
+            if (next != UINT64_MAX)
+                timerMs = static_cast<int>(std::min<uint64_t>(next - now, INT32_MAX));
+        }
+        Block(timerMs);
+    }
+}
+
+bool ThreadQueue::TimerBecameDue(uint64_t now) const {
+    for (const Timer& t : timers_)
+        if (t.due > lastLook_ && t.due <= now) return true;
+    return false;
+}
+
+bool ThreadQueue::WaitForInput(DWORD mask, DWORD timeoutMs) {
+    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowMs() + timeoutMs;
+    for (;;) {
+        Drain();
+        uint64_t now = NowMs();
+        if ((mask & QS_TIMER) && TimerBecameDue(now)) changed_ |= QS_TIMER;
+        if (changed_ & mask) return true;
+        int ms = -1;
+        if (deadline != 0) {
+            if (now >= deadline) return false;
+            ms = static_cast<int>(deadline - now);
+        }
+        if (mask & QS_TIMER) {
+            for (const Timer& t : timers_) {
+                if (t.due <= lastLook_) continue;  // seen at the last look: no new input
+                int until = t.due <= now ? 0 : static_cast<int>(t.due - now);
+                if (ms < 0 || until < ms) ms = until;
+            }
+        }
+        Block(ms);
+    }
+}
+
+bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, Result* out) {
+    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowMs() + timeoutMs;
+    for (;;) {
+        auto it = results_.find(sendId);
+        if (it != results_.end()) {
+            *out = std::move(it->second);
+            results_.erase(it);
+            awaiting_.erase(sendId);
+            return true;
+        }
+        if (!Connected()) {
+            awaiting_.erase(sendId);
+            SetLastError(ERROR_PIPE_NOT_CONNECTED);
+            return false;
+        }
+        // While it waits, the thread still answers what others send it.
+        if (!(smtoFlags & SMTO_BLOCK) && !incoming_.empty()) {
+            HandleIncomingSends();
+            continue;
+        }
+        int ms = -1;
+        if (deadline != 0) {
+            uint64_t now = NowMs();
+            if (now >= deadline) {
+                awaiting_.erase(sendId);
+                SetLastError(ERROR_TIMEOUT);
+                return false;
+            }
+            ms = static_cast<int>(deadline - now);
+        }
+        Block(ms);
+    }
+}
+
+bool ThreadQueue::SendAndWait(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool sameProcess,
+                              UINT smtoFlags, DWORD timeoutMs, LRESULT* result) {
+    std::string data;
+    if (!marshal::Pack(msg, wParam, lParam, sameProcess, &data)) return false;
+    uint32_t id = ++nextSendId_;
+    awaiting_.insert(id);
+    if (!Notify(proto::SendNotice{id, hwnd, msg, wParam, lParam, 0, std::move(data)})) {
+        awaiting_.erase(id);
+        return false;
+    }
+    Result r;
+    if (!WaitResult(id, smtoFlags, timeoutMs, &r)) return false;
+    LRESULT value = static_cast<LRESULT>(r.result);
+    marshal::UnpackResult(msg, wParam, lParam, r.data, &value);
+    *result = r.error != 0 ? 0 : value;
+    if (r.error != 0) {
+        SetLastError(r.error);
+        return false;
+    }
+    return true;
+}
+
+bool ThreadQueue::SendInternal(HWND hwnd, UINT op, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    uint32_t id = ++nextSendId_;
+    awaiting_.insert(id);
+    if (!Notify(proto::SendNotice{id, hwnd, op, wParam, lParam, proto::kSendInternal, {}})) {
+        awaiting_.erase(id);
+        return false;
+    }
+    Result r;
+    if (!WaitResult(id, SMTO_NORMAL, INFINITE, &r)) return false;
+    *result = static_cast<LRESULT>(r.result);
+    if (r.error != 0) {
+        SetLastError(r.error);
+        return false;
+    }
+    return true;
+}
+
+bool ThreadQueue::SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return Notify(proto::SendNotice{0, hwnd, msg, wParam, lParam, proto::kSendNotify, {}});
+}
+
+void ThreadQueue::HandleIncomingSends() {
+    while (!incoming_.empty()) {
+        Incoming in = std::move(incoming_.front());
+        incoming_.pop_front();
+        HandleIncoming(in);
+    }
+}
+
+void ThreadQueue::HandleIncoming(Incoming& in) {
+    bool notify = in.serverId == 0;
+    LRESULT result = 0;
+    uint32_t error = 0;
+    std::string back;
+    marshal::Unpacked unpacked;
+    if (!(in.flags & proto::kSendInternal) && (!Owns(in.hwnd) || !LocalWindows::Find(in.hwnd))) {
+        error = ERROR_INVALID_WINDOW_HANDLE;  // destroyed while the message was on its way
+    } else if (!marshal::Unpack(in.msg, in.wParam, in.lParam, in.data, &unpacked)) {
+        error = ERROR_INVALID_PARAMETER;
+    } else {
+        inSend_.push_back(InSendContext{in.serverId, notify, false, in.msg, &unpacked});
+        if (in.flags & proto::kSendInternal)
+            result = RunInternal(in.msg, in.hwnd, in.wParam, in.lParam);
+        else
+            result = CallProcedure(in.hwnd, in.msg, unpacked.wParam, unpacked.lParam);
+        bool replied = inSend_.back().replied;
+        inSend_.pop_back();
+        if (replied) return;
+        back = marshal::PackResult(in.msg, unpacked, result);
+    }
+    if (!notify) Notify(proto::ReplyNotice{in.serverId, result, error, std::move(back)});
+}
+
+bool ThreadQueue::InSend() const {
+    return !inSend_.empty();
+}
+
+DWORD ThreadQueue::InSendFlags() const {
+    if (inSend_.empty()) return ISMEX_NOSEND;
+    const InSendContext& c = inSend_.back();
+    return (c.notify ? ISMEX_NOTIFY : ISMEX_SEND) | (c.replied ? ISMEX_REPLIED : 0);
+}
+
+bool ThreadQueue::ReplyEarly(LRESULT result) {
+    if (inSend_.empty()) return false;
+    InSendContext& c = inSend_.back();
+    if (c.notify || c.replied) return false;
+    c.replied = true;
+    Notify(
+        proto::ReplyNotice{c.serverId, result, 0, marshal::PackResult(c.msg, *c.unpacked, result)});
+    return true;
+}
+
+UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    if (hwnd && !Owns(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    // Windows raises a shorter period to USER_TIMER_MINIMUM and caps a longer one.
+    elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+    uint64_t due = NowMs() + elapse;
+    if (!hwnd) {
+        // A thread timer: the number given names an existing one, else a new one is made.
+        for (Timer& t : timers_) {
+            if (!t.hwnd && t.id == id && id != 0) {
+                t = Timer{hwnd, id, elapse, proc, due};
+                return id;
+            }
+        }
+        UINT_PTR fresh = nextThreadTimer++;
+        timers_.push_back(Timer{hwnd, fresh, elapse, proc, due});
+        return fresh;
+    }
+    for (Timer& t : timers_) {
+        if (t.hwnd == hwnd && t.id == id) {
+            t = Timer{hwnd, id, elapse, proc, due};
+            return id == 0 ? 1 : id;
+        }
+    }
+    timers_.push_back(Timer{hwnd, id, elapse, proc, due});
+    return id == 0 ? 1 : id;
+}
+
+bool ThreadQueue::KillTimer(HWND hwnd, UINT_PTR id) {
+    if (hwnd && !Owns(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
+    auto it = std::find_if(timers_.begin(), timers_.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == timers_.end()) return false;
+    timers_.erase(it);
+    return true;
+}
+
+bool ThreadQueue::IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) const {
+    return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+        return t.hwnd == hwnd && t.id == id && t.proc == proc;
+    });
+}
+
+void ThreadQueue::ForgetWindow(HWND hwnd) {
+    posted_.erase(std::remove_if(posted_.begin(), posted_.end(),
+                                 [&](const MSG& m) { return m.hwnd == hwnd; }),
+                  posted_.end());
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [&](const Timer& t) { return t.hwnd == hwnd; }),
+                  timers_.end());
+}
+
+void ThreadQueue::On(const proto::PostedEvent& e) {
+    // A message for a window that died on its way is dropped.
+    if (e.hwnd && !Owns(e.hwnd)) return;
+    posted_.push_back(MSG{e.hwnd,
+                          e.msg,
+                          static_cast<WPARAM>(e.wParam),
+                          static_cast<LPARAM>(e.lParam),
+                          e.time,
+                          {0, 0}});
+    changed_ |= kPostedBits;
+}
+
+void ThreadQueue::On(const proto::SentEvent& e) {
+    incoming_.push_back(Incoming{e.serverId, e.hwnd, e.msg, static_cast<WPARAM>(e.wParam),
+                                 static_cast<LPARAM>(e.lParam), e.flags, e.senderPid, e.data});
+    changed_ |= QS_SENDMESSAGE;
+}
+
+void ThreadQueue::On(const proto::SendDoneEvent& e) {
+    if (awaiting_.count(e.sendId) != 0) results_[e.sendId] = Result{e.result, e.error, e.data};
+}
+
+void ThreadQueue::On(const proto::WindowGoneEvent& e) {
+    LocalWindows::Remove(e.hwnd);
+    ForgetWindow(e.hwnd);
+}
+
+}  // namespace qw::desktop

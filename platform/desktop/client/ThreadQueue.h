@@ -1,0 +1,156 @@
+// One thread's message queue: its connection to the desktop, the posted and
+// sent messages that arrived, its timers, the quit flag, and the sends it
+// waits for. Made at the thread's first window-manager call; at thread exit its
+// connection closes and the desktop destroys the thread's windows.
+//
+// Sent messages from other threads are handled only inside the calls that
+// Windows handles them in: GetMessage, PeekMessage, WaitMessage and while this
+// thread itself waits in SendMessage, so two threads that send to each other
+// both get their answers.
+#pragma once
+
+#include <winuser.h>
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/client/Connection.h"
+#include "desktop/client/Marshal.h"
+#include "desktop/protocol/SharedWindowTable.h"
+
+namespace qw::desktop {
+
+class ThreadQueue final : public proto::EventSink {
+public:
+    // This thread's queue, made and connected on first use.
+    static ThreadQueue& Current();
+
+    uint32_t Tid() const { return tid_; }
+    uint32_t Pid() const { return pid_; }
+    // False when the desktop could not be reached or went away.
+    bool Connected() const { return link_ && !link_->Lost(); }
+    const SharedWindowTable* Table() const;
+
+    // A request to the desktop. False (ERROR_PIPE_NOT_CONNECTED set) when it is unreachable.
+    template <class Request>
+    bool Call(const Request& request, typename proto::ReplyOf<Request>::type* reply) {
+        if (Connected() && link_->Call(request, reply, *this)) return true;
+        LinkLost();
+        return false;
+    }
+    template <class Notice>
+    bool Notify(const Notice& notice) {
+        if (Connected() && link_->Notify(notice)) return true;
+        LinkLost();
+        return false;
+    }
+
+    // The facts of a live window from the shared table.
+    bool Facts(HWND hwnd, WindowFacts* facts) const;
+    bool Owns(HWND hwnd) const;  // the window belongs to this thread
+
+    // Posted messages.
+    void PostLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void PostQuit(int exitCode);
+
+    // GetMessage (wait) and PeekMessage (flags: PM_*).
+    bool Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, bool wait);
+    // MsgWaitForMultipleObjects without objects: true when input of `mask` arrived
+    // since the thread last looked at its queue, false after timeoutMs.
+    bool WaitForInput(DWORD mask, DWORD timeoutMs);
+
+    // A send to a window of another thread. False with the last error set.
+    bool SendAndWait(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool sameProcess,
+                     UINT smtoFlags, DWORD timeoutMs, LRESULT* result);
+    // Window-manager work for a window of another thread (Internal.h).
+    bool SendInternal(HWND hwnd, UINT op, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    bool SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    void HandleIncomingSends();
+    bool InSend() const;
+    DWORD InSendFlags() const;
+    bool ReplyEarly(LRESULT result);
+
+    // Timers of this thread.
+    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+    bool KillTimer(HWND hwnd, UINT_PTR id);
+    bool IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc) const;
+
+    // The window is gone: its queued messages and timers go too.
+    void ForgetWindow(HWND hwnd);
+
+    void On(const proto::PostedEvent& event) override;
+    void On(const proto::SentEvent& event) override;
+    void On(const proto::SendDoneEvent& event) override;
+    void On(const proto::WindowGoneEvent& event) override;
+
+    ThreadQueue();
+    ~ThreadQueue() override;
+
+private:
+    struct Incoming {
+        uint64_t serverId = 0;
+        HWND hwnd;
+        UINT msg = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        uint32_t flags = 0;
+        uint32_t senderPid = 0;
+        std::string data;
+    };
+    struct InSendContext {
+        uint64_t serverId;
+        bool notify;
+        bool replied;
+        UINT msg;
+        const marshal::Unpacked* unpacked;
+    };
+    struct Timer {
+        HWND hwnd;
+        UINT_PTR id;
+        UINT interval;
+        TIMERPROC proc;
+        uint64_t due;
+    };
+    struct Result {
+        int64_t result;
+        uint32_t error;
+        std::string data;
+    };
+
+    void Drain();
+    void Block(int timeoutMs);
+    void LinkLost();
+    void HandleIncoming(Incoming& in);
+    bool Matches(const MSG& m, HWND filter, UINT first, UINT last) const;
+    bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
+    bool TakeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
+    int NextTimerMs() const;  // -1 without timers
+    bool TimerBecameDue(uint64_t now) const;
+    bool WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, Result* result);
+
+    uint32_t pid_;
+    uint32_t tid_;
+    std::unique_ptr<Connection> link_;
+    bool lostNoticed_ = false;
+
+    std::deque<MSG> posted_;
+    std::deque<Incoming> incoming_;
+    std::vector<InSendContext> inSend_;
+    bool quit_ = false;
+    int quitCode_ = 0;
+    DWORD changed_ = 0;      // QS_* bits that arrived since the thread last looked
+    uint64_t lastLook_ = 0;  // when it last looked
+
+    std::vector<Timer> timers_;
+
+    uint32_t nextSendId_ = 0;
+    std::set<uint32_t> awaiting_;
+    std::unordered_map<uint32_t, Result> results_;
+};
+
+}  // namespace qw::desktop

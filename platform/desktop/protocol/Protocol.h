@@ -1,0 +1,140 @@
+// The records of the desktop protocol, made from Protocol.def: for each request
+// NameRequest and NameReply, for each notice NameNotice, for each event NameEvent,
+// each with its code and a Visit() that walks its fields in wire order.
+#pragma once
+
+#include <wintypes.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qw::desktop::proto {
+
+constexpr uint32_t kVersion = 1;
+// Largest frame body; a longer one is garbage and costs the sender its connection.
+constexpr uint32_t kMaxBody = 1u << 20;
+// A reply carries its request's code with this bit set.
+constexpr uint16_t kReplyBit = 0x8000;
+
+enum class Code : uint16_t {
+    None = 0,
+#define QW_STRUCT(Name, fields)
+#define QW_REQUEST(Name, fields, reply) Name,
+#define QW_NOTICE(Name, fields) Name,
+#define QW_EVENT(Name, fields) Name,
+#define QW_FIELD(type, name)
+#include "desktop/protocol/Protocol.def"
+#undef QW_STRUCT
+#undef QW_REQUEST
+#undef QW_NOTICE
+#undef QW_EVENT
+#undef QW_FIELD
+    Count
+};
+
+#define QW_FIELD(type, name) type name{};
+#define QW_STRUCT(Name, fields) \
+    struct Name {               \
+        fields                  \
+    };
+#define QW_REQUEST(Name, fields, reply)             \
+    struct Name##Request {                          \
+        static constexpr Code kCode = Code::Name;   \
+        static constexpr const char* kName = #Name; \
+        fields                                      \
+    };                                              \
+    struct Name##Reply {                            \
+        static constexpr Code kCode = Code::Name;   \
+        static constexpr const char* kName = #Name; \
+        reply                                       \
+    };
+#define QW_NOTICE(Name, fields)                     \
+    struct Name##Notice {                           \
+        static constexpr Code kCode = Code::Name;   \
+        static constexpr const char* kName = #Name; \
+        fields                                      \
+    };
+#define QW_EVENT(Name, fields)                      \
+    struct Name##Event {                            \
+        static constexpr Code kCode = Code::Name;   \
+        static constexpr const char* kName = #Name; \
+        fields                                      \
+    };
+#include "desktop/protocol/Protocol.def"
+#undef QW_STRUCT
+#undef QW_REQUEST
+#undef QW_NOTICE
+#undef QW_EVENT
+#undef QW_FIELD
+
+// Visit(record, visitor) calls visitor(field) for every field in wire order.
+#define QW_FIELD(type, name) v(r.name);
+#define QW_VISIT(Type, fields)        \
+    template <class V>                \
+    void Visit(const Type& r, V& v) { \
+        fields                        \
+    }                                 \
+    template <class V>                \
+    void Visit(Type& r, V& v) {       \
+        fields                        \
+    }
+#define QW_STRUCT(Name, fields) QW_VISIT(Name, fields)
+#define QW_REQUEST(Name, fields, reply) QW_VISIT(Name##Request, fields) QW_VISIT(Name##Reply, reply)
+#define QW_NOTICE(Name, fields) QW_VISIT(Name##Notice, fields)
+#define QW_EVENT(Name, fields) QW_VISIT(Name##Event, fields)
+#include "desktop/protocol/Protocol.def"
+#undef QW_STRUCT
+#undef QW_REQUEST
+#undef QW_NOTICE
+#undef QW_EVENT
+#undef QW_FIELD
+#undef QW_VISIT
+
+// ReplyOf<NameRequest>::type is NameReply.
+template <class Request>
+struct ReplyOf;
+#define QW_FIELD(type, name)
+#define QW_STRUCT(Name, fields)
+#define QW_REQUEST(Name, fields, reply) \
+    template <>                         \
+    struct ReplyOf<Name##Request> {     \
+        using type = Name##Reply;       \
+    };
+#define QW_NOTICE(Name, fields)
+#define QW_EVENT(Name, fields)
+#include "desktop/protocol/Protocol.def"
+#undef QW_STRUCT
+#undef QW_REQUEST
+#undef QW_NOTICE
+#undef QW_EVENT
+#undef QW_FIELD
+
+// What a client does with the events the server sends it.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+#define QW_FIELD(type, name)
+#define QW_STRUCT(Name, fields)
+#define QW_REQUEST(Name, fields, reply)
+#define QW_NOTICE(Name, fields)
+#define QW_EVENT(Name, fields) virtual void On(const Name##Event& event) = 0;
+#include "desktop/protocol/Protocol.def"
+#undef QW_STRUCT
+#undef QW_REQUEST
+#undef QW_NOTICE
+#undef QW_EVENT
+#undef QW_FIELD
+};
+
+// Decodes one event frame and hands it to the sink; false when the code is no
+// event or the body does not decode.
+bool DispatchEvent(uint16_t code, const char* body, size_t size, EventSink& sink);
+
+// Send flags.
+enum SendFlags : uint32_t {
+    kSendNotify = 1,    // SendNotifyMessage: nobody waits
+    kSendInternal = 2,  // a window-manager operation done for another thread (Internal.h)
+};
+
+}  // namespace qw::desktop::proto

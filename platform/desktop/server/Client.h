@@ -1,0 +1,72 @@
+// The server's view of one connection: one thread's message queue.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "desktop/protocol/Wire.h"
+
+namespace qw::desktop::server {
+
+class Desktop;
+
+class Client {
+public:
+    Client(Desktop& desktop, std::vector<Client*>& dirty, uint64_t id, int fd, uint32_t peerPid)
+        : desktop(desktop), id(id), fd(fd), peerPid(peerPid), dirty_(dirty) {}
+
+    Desktop& desktop;
+    const uint64_t id;
+    const int fd;
+    const uint32_t peerPid;  // from the socket, not from what the client says
+
+    bool greeted = false;  // Hello done: pid and tid are known and checked
+    bool control = false;  // a connection without a queue (the command line's)
+    uint32_t pid = 0;
+    uint32_t tid = 0;
+
+    std::string in;            // bytes received and not yet parsed
+    std::string out;           // bytes to send
+    size_t outSent = 0;        // of `out`, already sent
+    bool sendTableFd = false;  // the next bytes carry the shared table descriptor
+    bool dirty = false;
+    bool wantWrite = false;  // EPOLLOUT armed
+    bool closing = false;    // dropped or gone; removed at the end of the round
+    std::string closeReason;
+    uint64_t droppedPosts = 0;
+
+    size_t Pending() const { return out.size() - outSent; }
+
+    template <class Event>
+    void Send(const Event& event) {
+        if (closing) return;
+        proto::AppendFrame(out, static_cast<uint16_t>(Event::kCode), event);
+        Touch();
+    }
+
+    template <class Reply>
+    void Answer(const Reply& reply) {
+        if (closing) return;
+        proto::AppendFrame(out, static_cast<uint16_t>(Reply::kCode) | proto::kReplyBit, reply);
+        Touch();
+    }
+
+    std::string Name() const {
+        return "pid " + std::to_string(greeted ? pid : peerPid) +
+               (!greeted  ? std::string(" (no hello)")
+                : control ? std::string(" (control)")
+                          : " tid " + std::to_string(tid));
+    }
+
+private:
+    void Touch() {
+        if (!dirty) {
+            dirty = true;
+            dirty_.push_back(this);
+        }
+    }
+    std::vector<Client*>& dirty_;
+};
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,339 @@
+#include "desktop/server/Server.h"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "desktop/protocol/UnixSocket.h"
+#include "desktop/server/Handlers.h"
+
+namespace qw::desktop::server {
+namespace {
+
+constexpr uint64_t kWakeId = 0;
+constexpr uint64_t kListenId = 1;
+constexpr size_t kReadChunk = 64 * 1024;
+
+std::string CodeName(uint16_t code) {
+    switch (static_cast<proto::Code>(code)) {
+#define QW_FIELD(type, name)
+#define QW_STRUCT(Name, fields)
+#define QW_REQUEST(Name, fields, reply) \
+    case proto::Code::Name:             \
+        return #Name;
+#define QW_NOTICE(Name, fields) \
+    case proto::Code::Name:     \
+        return #Name;
+#define QW_EVENT(Name, fields) \
+    case proto::Code::Name:    \
+        return #Name;
+#include "desktop/protocol/Protocol.def"
+#undef QW_STRUCT
+#undef QW_REQUEST
+#undef QW_NOTICE
+#undef QW_EVENT
+#undef QW_FIELD
+        default:
+            return "code " + std::to_string(code);
+    }
+}
+
+}  // namespace
+
+Server::Server(const std::filesystem::path& logPath)
+    : desktop_(shared_, log_), scratch_(kReadChunk) {
+    if (!logPath.empty()) log_.Open(logPath);
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epoll_ < 0 || wake_ < 0) throw std::runtime_error(std::strerror(errno));
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kWakeId;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev);
+}
+
+Server::~Server() {
+    for (auto& [id, client] : clients_) close(client->fd);
+    for (int fd : adopted_) close(fd);
+    if (listen_ >= 0) {
+        close(listen_);
+        unlink(socketPath_.c_str());
+    }
+    if (lock_ >= 0) close(lock_);
+    close(wake_);
+    close(epoll_);
+}
+
+bool Server::Listen(const std::filesystem::path& socketPath, const std::filesystem::path& lockPath,
+                    std::string* error) {
+    lock_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_ < 0) {
+        *error = lockPath.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        *error = "the desktop of this machine is already running";
+        close(lock_);
+        lock_ = -1;
+        return false;
+    }
+    std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(lock_, 0) == 0) (void)!pwrite(lock_, pid.data(), pid.size(), 0);
+    // Holding the lock, any socket left at the path is a dead server's.
+    unlink(socketPath.c_str());
+    listen_ = ListenUnix(socketPath, error);
+    if (listen_ < 0) return false;
+    socketPath_ = socketPath;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenId;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &ev);
+    return true;
+}
+
+void Server::Adopt(int fd) {
+    {
+        std::lock_guard guard(adoptLock_);
+        adopted_.push_back(fd);
+    }
+    uint64_t one = 1;
+    (void)!write(wake_, &one, sizeof one);
+}
+
+void Server::Stop() {
+    stop_.store(true);
+    uint64_t one = 1;
+    (void)!write(wake_, &one, sizeof one);
+}
+
+void Server::AddClient(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
+        close(fd);
+        return;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    uint64_t id = nextId_++;
+    auto client =
+        std::make_unique<Client>(desktop_, dirty_, id, fd, static_cast<uint32_t>(cred.pid));
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLRDHUP;
+    ev.data.u64 = id;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+        close(fd);
+        return;
+    }
+    clients_.emplace(id, std::move(client));
+}
+
+void Server::Accept() {
+    for (;;) {
+        int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return;  // EAGAIN, or out of descriptors: the next round tries again
+        }
+        AddClient(fd);
+    }
+}
+
+void Server::Read(Client& client) {
+    ssize_t n;
+    do {
+        n = recv(client.fd, scratch_.data(), scratch_.size(), MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) {
+        client.closing = true;
+        client.closeReason = "gone";
+        closing_.push_back(client.id);
+        return;
+    }
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        Drop(client, std::string("read failed: ") + std::strerror(errno));
+        return;
+    }
+    size_t size = static_cast<size_t>(n);
+    if (client.in.empty()) {
+        // The usual case: whole frames straight from the read buffer.
+        size_t used = 0;
+        Consume(client, scratch_.data(), size, &used);
+        if (!client.closing && used < size) client.in.assign(scratch_.data() + used, size - used);
+    } else {
+        client.in.append(scratch_.data(), size);
+        size_t used = 0;
+        Consume(client, client.in.data(), client.in.size(), &used);
+        if (!client.closing) client.in.erase(0, used);
+    }
+}
+
+void Server::Consume(Client& client, const char* data, size_t size, size_t* used) {
+    size_t pos = 0;
+    while (!client.closing) {
+        proto::FrameView frame;
+        size_t length = 0;
+        proto::Parse parse = proto::ParseFrame(data + pos, size - pos, &frame, &length);
+        if (parse == proto::Parse::NeedMore) break;
+        if (parse == proto::Parse::Garbage) {
+            Drop(client, "bad frame header");
+            break;
+        }
+        if (Dispatch(client, frame.code, frame.body, frame.size) == Verdict::Drop) {
+            Drop(client,
+                 "refused " + CodeName(frame.code) + " (" + std::to_string(frame.size) + " bytes)");
+            break;
+        }
+        pos += length;
+    }
+    *used = pos;
+}
+
+void Server::Drop(Client& client, const std::string& reason) {
+    if (client.closing) return;
+    log_.Write("dropped " + client.Name() + ": " + reason);
+    client.closing = true;
+    client.closeReason = reason;
+    closing_.push_back(client.id);
+}
+
+void Server::WatchWrite(Client& client, bool on) {
+    if (client.wantWrite == on) return;
+    client.wantWrite = on;
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLRDHUP | (on ? uint32_t(EPOLLOUT) : 0u);
+    ev.data.u64 = client.id;
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, client.fd, &ev);
+}
+
+void Server::Flush(Client& client) {
+    while (client.Pending() > 0) {
+        const char* p = client.out.data() + client.outSent;
+        size_t n = client.Pending();
+        ssize_t w;
+        if (client.sendTableFd) {
+            // The greeting's reply carries the shared window table's descriptor.
+            iovec iov{const_cast<char*>(p), n};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            msghdr msg{};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            cmsghdr* c = CMSG_FIRSTHDR(&msg);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int));
+            int fd = shared_.ReadOnlyFd();
+            std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+            w = sendmsg(client.fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (w > 0) client.sendTableFd = false;
+        } else {
+            w = send(client.fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (client.outSent > (1u << 20)) {
+                    client.out.erase(0, client.outSent);
+                    client.outSent = 0;
+                }
+                WatchWrite(client, true);
+                return;
+            }
+            Drop(client, std::string("write failed: ") + std::strerror(errno));
+            return;
+        }
+        client.outSent += static_cast<size_t>(w);
+    }
+    client.out.clear();
+    client.outSent = 0;
+    WatchWrite(client, false);
+    if (client.droppedPosts > 0) {
+        log_.Write("queue of " + client.Name() + " drained; " +
+                   std::to_string(client.droppedPosts) + " posted messages were dropped");
+        client.droppedPosts = 0;
+    }
+}
+
+void Server::Remove(uint64_t id) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    Client& client = *it->second;
+    desktop_.Forget(client);
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, client.fd, nullptr);
+    close(client.fd);
+    clients_.erase(it);
+}
+
+void Server::Settle() {
+    for (;;) {
+        std::vector<Client*> dirty;
+        dirty.swap(dirty_);
+        for (Client* c : dirty) {
+            c->dirty = false;
+            if (!c->closing) Flush(*c);
+        }
+        if (closing_.empty() && dirty_.empty()) return;
+        std::vector<uint64_t> closing;
+        closing.swap(closing_);
+        for (uint64_t id : closing) Remove(id);
+    }
+}
+
+void Server::Run() {
+    epoll_event events[64];
+    while (!stop_.load() && !desktop_.StopRequested()) {
+        int n = epoll_wait(epoll_, events, 64, -1);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            log_.Write(std::string("epoll_wait failed: ") + std::strerror(errno));
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            uint64_t id = events[i].data.u64;
+            if (id == kWakeId) {
+                uint64_t count;
+                (void)!read(wake_, &count, sizeof count);
+                std::vector<int> fds;
+                {
+                    std::lock_guard guard(adoptLock_);
+                    fds.swap(adopted_);
+                }
+                for (int fd : fds) AddClient(fd);
+                continue;
+            }
+            if (id == kListenId) {
+                Accept();
+                continue;
+            }
+            auto it = clients_.find(id);
+            if (it == clients_.end()) continue;
+            Client& client = *it->second;
+            if (client.closing) continue;
+            if (events[i].events & EPOLLOUT) Flush(client);
+            if (events[i].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) Read(client);
+        }
+        Settle();
+    }
+    // What is pending (the Shutdown request's reply among it) went out in the last
+    // Settle(), as far as the clients read; now hang up.
+    std::vector<uint64_t> ids;
+    for (auto& [id, client] : clients_) ids.push_back(id);
+    for (uint64_t id : ids) Remove(id);
+    if (listen_ >= 0) {
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, listen_, nullptr);
+        close(listen_);
+        listen_ = -1;
+        unlink(socketPath_.c_str());
+    }
+}
+
+}  // namespace qw::desktop::server

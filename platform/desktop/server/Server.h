@@ -1,0 +1,70 @@
+// desktopd's event loop: the listening socket, one connection per client
+// thread, frames in and out. Runs the same way inside a process that has no
+// desktopd to talk to (then it listens nowhere and adopts socket pairs).
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/server/Desktop.h"
+#include "desktop/server/ServerLog.h"
+#include "desktop/server/SharedWindows.h"
+
+namespace qw::desktop::server {
+
+class Server {
+public:
+    // logPath empty: log nowhere.
+    explicit Server(const std::filesystem::path& logPath = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Takes the machine: holds `lockPath` locked for the server's life and listens
+    // at `socketPath`. False with *error when another server holds the machine.
+    bool Listen(const std::filesystem::path& socketPath, const std::filesystem::path& lockPath,
+                std::string* error);
+    // Serves a connected socket (one end of a socket pair). Any thread.
+    void Adopt(int fd);
+    // Ends Run(). Any thread, and from a signal handler.
+    void Stop();
+    // Serves until a Shutdown request or Stop(); then closes every connection.
+    void Run();
+
+    ServerLog& Log() { return log_; }
+
+private:
+    void AddClient(int fd);
+    void Accept();
+    void Read(Client& client);
+    void Consume(Client& client, const char* data, size_t size, size_t* used);
+    void Flush(Client& client);
+    void Drop(Client& client, const std::string& reason);
+    void Settle();
+    void Remove(uint64_t id);
+    void WatchWrite(Client& client, bool on);
+
+    ServerLog log_;
+    SharedWindows shared_;
+    Desktop desktop_;
+    std::vector<Client*> dirty_;
+    std::unordered_map<uint64_t, std::unique_ptr<Client>> clients_;
+    std::vector<uint64_t> closing_;
+    uint64_t nextId_ = 2;
+    int epoll_ = -1;
+    int wake_ = -1;
+    int listen_ = -1;
+    int lock_ = -1;
+    std::filesystem::path socketPath_;
+    std::vector<char> scratch_;
+    std::mutex adoptLock_;
+    std::vector<int> adopted_;
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,25 @@
+// desktopd's log: one line per event worth a look (start, stop, a client dropped).
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace qw::desktop::server {
+
+class ServerLog {
+public:
+    ServerLog() = default;  // discards everything until Open()
+    ~ServerLog();
+    ServerLog(const ServerLog&) = delete;
+    ServerLog& operator=(const ServerLog&) = delete;
+
+    // Appends to `path` from now on; false when it cannot be opened.
+    bool Open(const std::filesystem::path& path);
+    void Write(const std::string& line);
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,74 @@
+// The connection itself: greeting, status, shutdown, the window list.
+#include <unistd.h>
+
+#include <string>
+
+#include "desktop/server/Desktop.h"
+#include "desktop/server/Handlers.h"
+
+namespace qw::desktop::server {
+namespace {
+
+bool ThreadOfProcess(uint32_t pid, uint32_t tid) {
+    std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid);
+    return access(task.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
+Verdict Handle(Client& sender, const proto::HelloRequest& request, proto::HelloReply& reply) {
+    if (sender.greeted || request.version != proto::kVersion) return Verdict::Drop;
+    // The process is what the socket says it is; the thread must be one of its threads.
+    // Thread 0 asks for a control connection: no queue, only the session requests.
+    if (request.pid != sender.peerPid) return Verdict::Drop;
+    if (request.tid != 0 && !ThreadOfProcess(request.pid, request.tid)) return Verdict::Drop;
+    sender.pid = request.pid;
+    sender.tid = request.tid;
+    sender.control = request.tid == 0;
+    if (!sender.control && !sender.desktop.Register(sender))
+        return Verdict::Drop;  // one queue per thread
+    sender.greeted = true;
+    sender.sendTableFd = true;
+    reply.version = proto::kVersion;
+    reply.serverPid = static_cast<uint32_t>(getpid());
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::StatusRequest&, proto::StatusReply& reply) {
+    Desktop& d = sender.desktop;
+    reply.serverPid = static_cast<uint32_t>(getpid());
+    reply.windows = static_cast<uint32_t>(d.WindowCount());
+    reply.threads = static_cast<uint32_t>(d.ThreadCount());
+    reply.processes = static_cast<uint32_t>(d.ProcessCount());
+    reply.atoms = static_cast<uint32_t>(d.AtomCount());
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::ShutdownRequest&, proto::ShutdownReply&) {
+    sender.desktop.log.Write("shutdown asked by " + sender.Name());
+    sender.desktop.RequestStop();
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::ListWindowsRequest&, proto::ListWindowsReply& reply) {
+    Desktop& d = sender.desktop;
+    for (uint32_t hwnd : d.AllNewestFirst()) {
+        const ServerWindow* w = d.Window(hwnd);
+        proto::WindowInfo info;
+        info.hwnd = HWND(w->hwnd);
+        info.pid = w->pid;
+        info.tid = w->tid;
+        info.parent = HWND(w->parent);
+        info.owner = HWND(w->owner);
+        info.style = w->style;
+        info.exStyle = w->exStyle;
+        info.messageOnly = w->messageOnly;
+        info.visible = d.Visible(*w);
+        info.className = w->className;
+        info.title = w->title;
+        reply.windows.push_back(std::move(info));
+    }
+    return Verdict::Ok;
+}
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,69 @@
+#include "desktop/server/SharedWindows.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace qw::desktop::server {
+
+SharedWindows::SharedWindows() {
+    fd_ = memfd_create("qw-desktop-windows", MFD_CLOEXEC);
+    if (fd_ < 0 || ftruncate(fd_, sizeof(SharedWindowTable)) != 0)
+        throw std::runtime_error(std::string("shared window table: ") + std::strerror(errno));
+    void* p = mmap(nullptr, sizeof(SharedWindowTable), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED)
+        throw std::runtime_error(std::string("shared window table: ") + std::strerror(errno));
+    table_ = static_cast<SharedWindowTable*>(p);
+    table_->slotCount = kWindowSlots;
+    table_->magic.store(kTableMagic, std::memory_order_release);
+    // A second open of the memfd, read-only, so that no client can write the table.
+    std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    readOnlyFd_ = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (readOnlyFd_ < 0)
+        throw std::runtime_error(std::string("shared window table: ") + std::strerror(errno));
+}
+
+SharedWindows::~SharedWindows() {
+    if (table_ != nullptr) munmap(table_, sizeof(SharedWindowTable));
+    if (fd_ >= 0) close(fd_);
+    if (readOnlyFd_ >= 0) close(readOnlyFd_);
+}
+
+bool SharedWindows::SlotFree(uint32_t slot) const {
+    return table_->slots[slot & 0xFFFF].hwnd.load(std::memory_order_relaxed) == 0;
+}
+
+void SharedWindows::Publish(uint32_t hwnd, const WindowFacts& f) {
+    SharedWindowSlot& s = Slot(hwnd);
+    s.pid.store(f.pid, std::memory_order_relaxed);
+    s.tid.store(f.tid, std::memory_order_relaxed);
+    s.parent.store(f.parent, std::memory_order_relaxed);
+    s.owner.store(f.owner, std::memory_order_relaxed);
+    s.style.store(f.style, std::memory_order_relaxed);
+    s.exStyle.store(f.exStyle, std::memory_order_relaxed);
+    s.flags.store(f.flags, std::memory_order_relaxed);
+    s.hwnd.store(hwnd, std::memory_order_release);
+}
+
+void SharedWindows::SetStyle(uint32_t hwnd, uint32_t style) {
+    Slot(hwnd).style.store(style, std::memory_order_release);
+}
+
+void SharedWindows::SetExStyle(uint32_t hwnd, uint32_t exStyle) {
+    Slot(hwnd).exStyle.store(exStyle, std::memory_order_release);
+}
+
+void SharedWindows::SetOwner(uint32_t hwnd, uint32_t owner) {
+    Slot(hwnd).owner.store(owner, std::memory_order_release);
+}
+
+void SharedWindows::Clear(uint32_t hwnd) {
+    Slot(hwnd).hwnd.store(0, std::memory_order_release);
+}
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,33 @@
+// The server's side of the shared window table: a memfd mapped read-write here
+// and handed to clients as a read-only descriptor.
+#pragma once
+
+#include "desktop/protocol/SharedWindowTable.h"
+
+namespace qw::desktop::server {
+
+class SharedWindows {
+public:
+    SharedWindows();  // throws std::runtime_error when the memory cannot be made
+    ~SharedWindows();
+    SharedWindows(const SharedWindows&) = delete;
+    SharedWindows& operator=(const SharedWindows&) = delete;
+
+    // The read-only descriptor that every client receives.
+    int ReadOnlyFd() const { return readOnlyFd_; }
+    bool SlotFree(uint32_t slot) const;
+
+    void Publish(uint32_t hwnd, const WindowFacts& facts);
+    void SetStyle(uint32_t hwnd, uint32_t style);
+    void SetExStyle(uint32_t hwnd, uint32_t exStyle);
+    void SetOwner(uint32_t hwnd, uint32_t owner);
+    void Clear(uint32_t hwnd);
+
+private:
+    SharedWindowSlot& Slot(uint32_t hwnd) { return table_->slots[SlotOf(hwnd)]; }
+    SharedWindowTable* table_ = nullptr;
+    int fd_ = -1;
+    int readOnlyFd_ = -1;
+};
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,162 @@
+// The window table: making, destroying, naming and finding windows.
+#include <winerror.h>
+#include <winuser.h>
+
+#include <algorithm>
+
+#include "desktop/server/Desktop.h"
+#include "desktop/server/Handlers.h"
+#include "kernel/CodePage.h"
+
+namespace qw::desktop::server {
+namespace {
+
+// The window behind `hwnd`, or null with the error that Windows gives.
+ServerWindow* Lookup(Desktop& d, HWND hwnd, uint32_t* error) {
+    ServerWindow* w = d.Window(hwnd.value);
+    if (w == nullptr) *error = ERROR_INVALID_WINDOW_HANDLE;
+    return w;
+}
+
+// As Lookup, and the window must belong to the sender's process.
+ServerWindow* LookupInProcess(Client& sender, HWND hwnd, uint32_t* error) {
+    ServerWindow* w = Lookup(sender.desktop, hwnd, error);
+    if (w != nullptr && w->pid != sender.pid) {
+        *error = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    return w;
+}
+
+void ChildrenDepthFirst(Desktop& d, uint32_t hwnd, std::vector<HWND>* out) {
+    for (uint32_t child : d.Children(hwnd)) {
+        out->push_back(HWND(child));
+        ChildrenDepthFirst(d, child, out);
+    }
+}
+
+}  // namespace
+
+Verdict Handle(Client& sender, const proto::CreateRequest& request, proto::CreateReply& reply) {
+    ServerWindow* w =
+        sender.desktop.MakeWindow(sender, request.className, request.style, request.exStyle,
+                                  request.parent.value, &reply.error);
+    if (w != nullptr) reply.hwnd = HWND(w->hwnd);
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::DestroyRequest& request, proto::DestroyReply& reply) {
+    ServerWindow* w = Lookup(sender.desktop, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    // Only the thread that made a window may destroy it.
+    if (w->client != &sender) {
+        reply.error = ERROR_ACCESS_DENIED;
+        return Verdict::Ok;
+    }
+    sender.desktop.RemoveWindow(w->hwnd, &sender, &reply.destroyed);
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::FamilyRequest& request, proto::FamilyReply& reply) {
+    ServerWindow* w = Lookup(sender.desktop, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    ChildrenDepthFirst(sender.desktop, w->hwnd, &reply.children);
+    for (uint32_t owned : sender.desktop.Owned(w->hwnd)) reply.owned.push_back(HWND(owned));
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::SetTextRequest& request, proto::SetTextReply& reply) {
+    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
+    if (w != nullptr) w->title = request.text;
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::GetTextRequest& request, proto::GetTextReply& reply) {
+    ServerWindow* w = Lookup(sender.desktop, request.hwnd, &reply.error);
+    if (w != nullptr) reply.text = w->title;
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::ClassOfRequest& request, proto::ClassOfReply& reply) {
+    ServerWindow* w = Lookup(sender.desktop, request.hwnd, &reply.error);
+    if (w != nullptr) reply.name = w->className;
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::SetStyleRequest& request, proto::SetStyleReply& reply) {
+    if (request.which > 1) return Verdict::Drop;
+    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    if (request.which == 0) {
+        reply.previous = w->style;
+        sender.desktop.SetStyle(*w, request.value);
+    } else {
+        reply.previous = w->exStyle;
+        sender.desktop.SetExStyle(*w, request.value);
+    }
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::SetOwnerRequest& request, proto::SetOwnerReply& reply) {
+    Desktop& d = sender.desktop;
+    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    uint32_t owner = 0;
+    if (request.owner) {
+        if (Lookup(d, request.owner, &reply.error) == nullptr) return Verdict::Ok;
+        owner = d.Root(request.owner.value);
+        if (owner == w->hwnd) {
+            reply.error = ERROR_INVALID_PARAMETER;
+            return Verdict::Ok;
+        }
+    }
+    reply.previous = HWND(w->owner);
+    d.SetOwner(*w, owner);
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::FindRequest& request, proto::FindReply& reply) {
+    Desktop& d = sender.desktop;
+    std::vector<uint32_t> candidates;
+    if (!request.parent) {
+        candidates = d.TopLevel();
+    } else if (request.parent.value == kMessageParent) {
+        candidates = d.MessageOnly();
+    } else if (d.Window(request.parent.value) != nullptr) {
+        candidates = d.Children(request.parent.value);
+    } else {
+        return Verdict::Ok;
+    }
+    auto from = candidates.begin();
+    if (request.after) {
+        from = std::find(candidates.begin(), candidates.end(), request.after.value);
+        if (from == candidates.end()) return Verdict::Ok;  // not a child of that parent
+        ++from;
+    }
+    std::string classKey;
+    if (request.byClass) {
+        if (request.classAtom != 0) {
+            const std::string* name = d.AtomName(request.classAtom);
+            if (name == nullptr) return Verdict::Ok;
+            classKey = codepage::FoldAnsi(*name);
+        } else {
+            classKey = codepage::FoldAnsi(request.className);
+        }
+    }
+    std::string titleKey = request.byTitle ? codepage::FoldAnsi(request.title) : std::string();
+    for (auto it = from; it != candidates.end(); ++it) {
+        const ServerWindow* w = d.Window(*it);
+        if (request.byClass && w->classKey != classKey) continue;
+        if (request.byTitle && codepage::FoldAnsi(w->title) != titleKey) continue;
+        reply.hwnd = HWND(w->hwnd);
+        return Verdict::Ok;
+    }
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::TopWindowsRequest&, proto::TopWindowsReply& reply) {
+    for (uint32_t hwnd : sender.desktop.TopLevel()) reply.windows.push_back(HWND(hwnd));
+    return Verdict::Ok;
+}
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,30 @@
+// A fresh test machine with its desktopd running, booted and shut down through
+// the command line as a person would; the test process's own desktop calls go
+// to that server. A failed test shows desktopd.log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestMachine.h"
+
+namespace qw::test {
+
+class BootedMachine {
+public:
+    BootedMachine();
+    ~BootedMachine();
+    BootedMachine(const BootedMachine&) = delete;
+    BootedMachine& operator=(const BootedMachine&) = delete;
+
+    const TestMachine& Machine() const { return machine_; }
+    // quellwatt with `args` on this machine.
+    RunResult Quellwatt(const std::vector<std::string>& args) const;
+
+private:
+    TestMachine machine_;
+    int serverPid_ = -1;
+};
+
+}  // namespace qw::test

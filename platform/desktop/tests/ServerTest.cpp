@@ -1,0 +1,223 @@
+// desktopd against clients that do not follow the protocol: each is dropped,
+// its windows go, and the server keeps serving everybody else.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <winuser.h>
+
+#include <cstring>
+#include <string>
+
+#include "BootedMachine.h"
+#include "PrintHandles.h"
+#include "desktop/client/DesktopControl.h"
+#include "desktop/protocol/UnixSocket.h"
+#include "desktop/protocol/Wire.h"
+
+namespace qw::test {
+namespace {
+
+using namespace qw::desktop::proto;
+
+template <class Record>
+std::string Frame(const Record& record, uint16_t code = static_cast<uint16_t>(Record::kCode)) {
+    std::string out;
+    AppendFrame(out, code, record);
+    return out;
+}
+
+std::string Header(uint32_t size, uint16_t code, uint16_t reserved = 0) {
+    std::string h(kHeaderSize, '\0');
+    std::memcpy(&h[0], &size, 4);
+    std::memcpy(&h[4], &code, 2);
+    std::memcpy(&h[6], &reserved, 2);
+    return h;
+}
+
+uint32_t Pid() {
+    return static_cast<uint32_t>(getpid());
+}
+uint32_t Tid() {
+    return static_cast<uint32_t>(gettid());
+}
+
+// A client that speaks the protocol by hand.
+class RawClient {
+public:
+    explicit RawClient(const std::filesystem::path& socket) : fd_(desktop::ConnectUnix(socket)) {
+        if (fd_ < 0) throw std::runtime_error("cannot connect");
+    }
+    ~RawClient() { close(fd_); }
+    void Write(const std::string& bytes) {
+        ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    // Reads until `size` bytes came or the server hung up.
+    std::string Read(size_t size) {
+        std::string got;
+        while (got.size() < size) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0) break;
+            char buf[4096];
+            ssize_t n = recv(fd_, buf, std::min(sizeof buf, size - got.size()), 0);
+            if (n <= 0) break;
+            got.append(buf, static_cast<size_t>(n));
+        }
+        return got;
+    }
+    // True when the server closes the connection (within 5 s).
+    bool HungUp() {
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0) return false;
+            char buf[4096];
+            ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno == ECONNRESET;
+        }
+    }
+    template <class Reply>
+    Reply Answer() {
+        std::string header = Read(kHeaderSize);
+        EXPECT_EQ(header.size(), kHeaderSize);
+        uint32_t size = 0;
+        std::memcpy(&size, header.data(), 4);
+        std::string body = Read(size);
+        Reply reply;
+        EXPECT_TRUE(Decode(body.data(), body.size(), reply));
+        return reply;
+    }
+
+private:
+    int fd_;
+};
+
+class Server : public ::testing::Test {
+protected:
+    std::filesystem::path Socket() const { return booted.Machine().Dir() / "desktop.sock"; }
+    bool Serving() const {
+        desktop::control::ServerStatus status;
+        return desktop::control::Query(Socket(), &status);
+    }
+    BootedMachine booted;
+};
+
+TEST_F(Server, DropsAClientThatSendsGarbageAndKeepsServing) {
+    std::string control = Frame(HelloRequest{kVersion, Pid(), 0});
+    std::string thread = Frame(HelloRequest{kVersion, Pid(), Tid()});
+    std::string status = Frame(StatusRequest{});
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a body over the limit", Header(kMaxBody + 1, 1)},
+        {"reserved header bits", control + Header(0, static_cast<uint16_t>(Code::Status), 1)},
+        {"a request before the greeting", status},
+        {"an unknown code", control + Header(0, 999)},
+        {"a second greeting", control + control},
+        {"a greeting for another process", Frame(HelloRequest{kVersion, Pid() + 1, 0})},
+        {"a greeting for a thread of another process", Frame(HelloRequest{kVersion, Pid(), 1})},
+        {"another protocol version", Frame(HelloRequest{kVersion + 1, Pid(), 0})},
+        {"a reply",
+         control + Frame(StatusReply{}, static_cast<uint16_t>(Code::Status) | kReplyBit)},
+        {"an event", thread + Frame(PostedEvent{})},
+        {"a string longer than its frame", thread + Header(8, static_cast<uint16_t>(Code::Create)) +
+                                               std::string("\xE8\x03\0\0\0\0\0\0", 8)},
+        {"bytes after the fields",
+         control + Header(3, static_cast<uint16_t>(Code::Status)) + "xyz"},
+        {"a flag that is neither 0 nor 1", thread + Header(22, static_cast<uint16_t>(Code::Find)) +
+                                               std::string(8, '\0') + "\x02" +
+                                               std::string(13, '\0')},
+        {"an unknown style index", thread + Frame(SetStyleRequest{HWND(0x10001), 7, 0})},
+        {"unknown send flags",
+         thread + Frame(SendNotice{1, HWND(0x10001), WM_USER, 0, 0, 0x80, {}})},
+        {"a window asked for on a control connection",
+         control + Frame(CreateRequest{"X", 0, 0, HWND()})},
+    };
+    for (const Case& c : cases) {
+        RawClient client(Socket());
+        client.Write(c.bytes);
+        EXPECT_TRUE(client.HungUp()) << c.what;
+        EXPECT_TRUE(Serving()) << c.what;
+    }
+    std::string log = booted.Machine().ReadFile("desktopd.log");
+    size_t drops = 0;
+    for (size_t at = log.find("dropped pid"); at != std::string::npos;
+         at = log.find("dropped pid", at + 1))
+        ++drops;
+    EXPECT_EQ(drops, std::size(cases)) << log;
+}
+
+TEST_F(Server, AClientDroppedForGarbageLosesItsWindows) {
+    RawClient client(Socket());
+    client.Write(Frame(HelloRequest{kVersion, Pid(), Tid()}));
+    EXPECT_EQ(client.Answer<HelloReply>().version, kVersion);
+    client.Write(Frame(CreateRequest{"RawClass", WS_OVERLAPPED, 0, HWND()}));
+    CreateReply created = client.Answer<CreateReply>();
+    ASSERT_EQ(created.error, 0u);
+    client.Write(Frame(SetTextRequest{created.hwnd, "Raw"}));
+    EXPECT_EQ(client.Answer<SetTextReply>().error, 0u);
+    std::vector<WindowInfo> windows;
+    ASSERT_TRUE(desktop::control::ListWindows(Socket(), &windows));
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].hwnd, created.hwnd);
+    EXPECT_EQ(windows[0].title, "Raw");
+
+    client.Write(Header(0, 999));
+    EXPECT_TRUE(client.HungUp());
+    ASSERT_TRUE(desktop::control::ListWindows(Socket(), &windows));
+    EXPECT_TRUE(windows.empty());
+}
+
+TEST_F(Server, RefusesToServeTheSameMachineTwice) {
+    RunResult second = qw::test::Run("desktopd", {"--machine", booted.Machine().Dir().string()});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+    EXPECT_TRUE(Serving());
+    RunResult again = booted.Quellwatt({"machine", "boot"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_NE(again.out.find("already running"), std::string::npos) << again.out;
+}
+
+TEST(ServerLifecycle, BootReplacesAStaleSocketAndShutdownStopsTheServer) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);  // to reap the detached server below
+    TestMachine machine;
+    // What a killed server leaves behind: the socket file, with nobody listening.
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = (machine.Dir() / "desktop.sock").string();
+    std::strcpy(addr.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+    auto qw = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--machine", machine.Dir().string()});
+        return qw::test::Run("quellwatt", args);
+    };
+    EXPECT_NE(qw({"machine", "status"}).out.find("desktop: not running"), std::string::npos);
+    RunResult down = qw({"machine", "shutdown"});
+    EXPECT_EQ(down.exitCode, 0);
+    EXPECT_EQ(down.out, "desktop was not running\n");
+    RunResult boot = qw({"--json", "machine", "boot"});
+    ASSERT_EQ(boot.exitCode, 0) << boot.err;
+    EXPECT_NE(boot.out.find("{\"desktop\":{\"running\":true,\"pid\":"), std::string::npos)
+        << boot.out;
+    RunResult status = qw({"machine", "status"});
+    EXPECT_NE(status.out.find("desktop: running (pid "), std::string::npos) << status.out;
+    int server = std::stoi(machine.ReadFile("desktop.lock"));
+    RunResult stopped = qw({"machine", "shutdown"});
+    EXPECT_EQ(stopped.out, "desktop stopped\n");
+    EXPECT_EQ(waitpid(server, nullptr, 0), server);
+    EXPECT_NE(qw({"--json", "machine", "status"}).out.find("\"desktop\":{\"running\":false}"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(machine.Dir() / "desktop.sock"));
+    EXPECT_EQ(qw({"windows"}).exitCode, 1);
+    EXPECT_EQ(qw({"post", "AQWMainClass", "WM_NULL", "0", "0"}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace qw::test

@@ -1,0 +1,153 @@
+// A program for the desktop tests: makes windows and sends, posts and finds as
+// told on standard input, one command a line; answers on standard output.
+//   window CLASS TITLE          -> hwnd 0x...
+//   register NAME               -> atom 0x...
+//   find CLASS TITLE            -> found 0x...   ("-" for no title)
+//   send HWND MSG WPARAM LPARAM -> sent RESULT ERROR
+//   post HWND MSG WPARAM LPARAM -> posted RESULT ERROR
+//   timer HWND ID MS            -> (later) timer ID ELAPSED_MS
+//   quit
+// Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
+// send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
+// that result plus 1, count posted WM_USER+5, answer WM_USER+4 with the count
+// and print it (count N) on WM_USER+6.
+#include <errhandlingapi.h>
+#include <unistd.h>
+#include <winerror.h>
+#include <winuser.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr UINT kCommand = WM_APP + 100;
+long posts = 0;
+std::map<UINT_PTR, std::chrono::steady_clock::time_point> timerStarts;
+
+void Say(const std::string& line) {
+    std::cout << line << std::endl;
+}
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08x", v);
+    return buf;
+}
+
+LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_USER + 1:
+            return static_cast<LRESULT>(wp) + lp;
+        case WM_USER + 2:
+            for (;;) pause();
+        case WM_USER + 3:
+            return SendMessageA(HWND(static_cast<uint32_t>(wp)), WM_USER + 1, 7, 8) + 1;
+        case WM_USER + 4:
+            return posts;
+        case WM_USER + 5:
+            ++posts;
+            return 0;
+        case WM_USER + 6:
+            Say("count " + std::to_string(posts));
+            return 0;
+        case WM_TIMER: {
+            auto started = timerStarts[wp];
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+            KillTimer(hwnd, wp);
+            Say("timer " + std::to_string(wp) + " " + std::to_string(ms));
+            return 0;
+        }
+        default:
+            return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+}
+
+uint64_t Number(const std::string& s) {
+    return std::stoull(s, nullptr, 0);
+}
+
+void Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    static std::set<std::string> classes;
+    if (verb == "window") {
+        std::string cls, title;
+        in >> cls >> title;
+        if (classes.insert(cls).second) {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = PeerProc;
+            wc.lpszClassName = cls.c_str();
+            RegisterClassA(&wc);
+        }
+        HWND h = CreateWindowExA(0, cls.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                 HWND(), HMENU(), HINSTANCE(), nullptr);
+        Say("hwnd " + Hex(h.value));
+    } else if (verb == "register") {
+        std::string name;
+        in >> name;
+        Say("atom " + Hex(RegisterWindowMessageA(name.c_str())));
+    } else if (verb == "find") {
+        std::string cls, title;
+        in >> cls >> title;
+        HWND h = FindWindowA(cls.c_str(), title == "-" ? nullptr : title.c_str());
+        Say("found " + Hex(h.value));
+    } else if (verb == "send" || verb == "post") {
+        std::string h, m, w, l;
+        in >> h >> m >> w >> l;
+        SetLastError(0xdeadbeef);
+        HWND target(static_cast<uint32_t>(Number(h)));
+        UINT msg = static_cast<UINT>(Number(m));
+        long long result =
+            verb == "send" ? SendMessageA(target, msg, Number(w), static_cast<LPARAM>(Number(l)))
+                           : PostMessageA(target, msg, Number(w), static_cast<LPARAM>(Number(l)));
+        Say((verb == "send" ? "sent " : "posted ") + std::to_string(result) + " " +
+            std::to_string(GetLastError()));
+    } else if (verb == "timer") {
+        std::string h, id, ms;
+        in >> h >> id >> ms;
+        timerStarts[Number(id)] = std::chrono::steady_clock::now();
+        SetTimer(HWND(static_cast<uint32_t>(Number(h))), Number(id), static_cast<UINT>(Number(ms)),
+                 nullptr);
+    } else if (verb == "quit") {
+        PostQuitMessage(0);
+    } else {
+        Say("unknown " + verb);
+    }
+}
+
+}  // namespace
+
+int main() {
+    DWORD mainThread = static_cast<DWORD>(gettid());
+    MSG msg;
+    PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);  // the queue exists from here on
+    std::thread([mainThread] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            PostThreadMessageA(mainThread, kCommand, 0,
+                               reinterpret_cast<LPARAM>(new std::string(line)));
+        PostThreadMessageA(mainThread, kCommand, 0,
+                           reinterpret_cast<LPARAM>(new std::string("quit")));
+    }).detach();
+    Say("ready " + std::to_string(getpid()) + " " + std::to_string(mainThread));
+    while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
+        if (msg.message == kCommand && !msg.hwnd) {
+            std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
+            Run(*line);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}

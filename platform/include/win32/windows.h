@@ -1,0 +1,6 @@
+// Everything the product takes from the system, in one include.
+#pragma once
+
+#include "winbase.h"
+#include "winreg.h"
+#include "shlwapi.h"

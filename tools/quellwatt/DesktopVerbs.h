@@ -1,0 +1,20 @@
+// The desktop's part of `quellwatt machine`: boot, shutdown and a status line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Command.h"
+
+namespace qw::cli {
+
+int MachineBoot(const std::vector<std::string>& args, const Options& options);
+int MachineShutdown(const std::vector<std::string>& args, const Options& options);
+// "running (pid N, ...)" or "not running"; as JSON, an object.
+std::string DesktopStatusText(const std::string& machineDir);
+std::string DesktopStatusJson(const std::string& machineDir);
+
+// The machine directory of this run (QW_MACHINE or --machine); Failure when it is none.
+std::string RequireMachineDir();
+
+}  // namespace qw::cli
