@@ -22,6 +22,25 @@ bool IsBatterySection(const std::string& section) {
     return section.size() == 8 && section.compare(0, 7, "battery") == 0;
 }
 
+std::vector<MachineInitialiser>& Initialisers() {
+    static auto* list = new std::vector<MachineInitialiser>;  // filled by static initialisers
+    return *list;
+}
+
+// Checks one "section.key" setting and puts it into the document.
+void ApplySetting(IniDocument& doc, const std::string& dottedKey, const std::string& value) {
+    size_t dot = dottedKey.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == dottedKey.size())
+        throw MachineError(dottedKey + ": expected SECTION.KEY, such as os.build");
+    std::string section = ToLowerAscii(dottedKey.substr(0, dot));
+    std::string key = ToLowerAscii(dottedKey.substr(dot + 1));
+    const MachineSetting* s = FindMachineSetting(section, key);
+    if (s == nullptr) throw MachineError(dottedKey + ": no such setting");
+    std::string why = CheckMachineValue(*s, value);
+    if (!why.empty()) throw MachineError(dottedKey + ": " + why);
+    doc.Set(section, key, value);
+}
+
 }  // namespace
 
 // ---- MachineConfig ----
@@ -101,7 +120,9 @@ std::vector<std::string> MachineConfig::NameList(const std::string& section,
     return out;
 }
 
-std::vector<std::string> MachineConfig::Sections() const { return doc_.Sections(); }
+std::vector<std::string> MachineConfig::Sections() const {
+    return doc_.Sections();
+}
 
 // ---- Machine ----
 
@@ -128,13 +149,21 @@ bool Machine::IsMachine(const fs::path& dir) {
     return fs::is_regular_file(dir / "machine.ini", ec);
 }
 
-void Machine::Create(const fs::path& dir) {
+MachineInitialiserRegistration::MachineInitialiserRegistration(MachineInitialiser initialiser) {
+    Initialisers().push_back(initialiser);
+}
+
+void Machine::Create(const fs::path& dir,
+                     const std::vector<std::pair<std::string, std::string>>& settings) {
+    IniDocument ini = IniDocument::Parse(DefaultIni(), "machine.ini");
+    for (const auto& [key, value] : settings) ApplySetting(ini, key, value);
+    const MachineConfig config = MachineConfig::Parse(ini.Text(), "machine.ini");
+
     std::error_code ec;
     if (fs::exists(dir, ec)) {
         if (!fs::is_directory(dir, ec))
             throw MachineError(dir.string() + ": exists and is not a directory");
-        if (!fs::is_empty(dir, ec))
-            throw MachineError(dir.string() + ": directory is not empty");
+        if (!fs::is_empty(dir, ec)) throw MachineError(dir.string() + ": directory is not empty");
     }
     fs::create_directories(dir, ec);
     if (ec) throw MachineError(dir.string() + ": cannot create: " + ec.message());
@@ -154,11 +183,14 @@ void Machine::Create(const fs::path& dir) {
         fs::create_directories(c / f, ec);
         if (ec) throw MachineError((c / f).string() + ": cannot create: " + ec.message());
     }
+    for (MachineInitialiser initialise : Initialisers()) initialise(dir, config);
     // machine.ini is written last: a directory holding it is a complete machine.
-    IniDocument::Parse(DefaultIni(), "machine.ini").Save((dir / "machine.ini").string());
+    ini.Save((dir / "machine.ini").string());
 }
 
-Machine::Machine(fs::path dir) : dir_(std::move(dir)) { Reload(); }
+Machine::Machine(fs::path dir) : dir_(std::move(dir)) {
+    Reload();
+}
 
 void Machine::Reload() {
     IniDocument doc;
@@ -172,19 +204,10 @@ void Machine::Reload() {
 }
 
 void Machine::Set(const std::string& dottedKey, const std::string& value) {
-    size_t dot = dottedKey.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == dottedKey.size())
-        throw MachineError(dottedKey + ": expected SECTION.KEY, such as os.build");
-    std::string section = ToLowerAscii(dottedKey.substr(0, dot));
-    std::string key = ToLowerAscii(dottedKey.substr(dot + 1));
-    const MachineSetting* s = FindMachineSetting(section, key);
-    if (s == nullptr) throw MachineError(dottedKey + ": no such setting");
-    std::string why = CheckMachineValue(*s, value);
-    if (!why.empty()) throw MachineError(dottedKey + ": " + why);
     IniDocument doc;
     try {
         doc = IniDocument::Load(IniPath().string());
-        doc.Set(section, key, value);
+        ApplySetting(doc, dottedKey, value);
         doc.Save(IniPath().string());
     } catch (const IniError& e) {
         throw MachineError(e.what());
@@ -226,7 +249,9 @@ unsigned Machine::AnsiCodePage() const {
     return static_cast<unsigned>(config_.Integer("os", "codepage", 1251));
 }
 
-std::string Machine::UserName() const { return config_.Text("user", "name", "User"); }
+std::string Machine::UserName() const {
+    return config_.Text("user", "name", "User");
+}
 
 std::string Machine::ComputerName() const {
     return config_.Text("os", "computer_name", "NOTEBOOK");

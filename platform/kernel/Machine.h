@@ -68,8 +68,10 @@ public:
     // Where this process's machine is: QW_MACHINE, else the default directory.
     static std::filesystem::path Locate();
     static std::filesystem::path DefaultDirectory();
-    // Makes `dir` (new or empty) a machine with the default notebook.
-    static void Create(const std::filesystem::path& dir);
+    // Makes `dir` (new or empty) a machine with the default notebook, changed by
+    // `settings` ({"os.language", "en"} ...) before anything of the machine is made.
+    static void Create(const std::filesystem::path& dir,
+                       const std::vector<std::pair<std::string, std::string>>& settings = {});
     static bool IsMachine(const std::filesystem::path& dir);
     // The default notebook's machine.ini.
     static const std::string& DefaultIni();
@@ -105,6 +107,18 @@ public:
 private:
     std::filesystem::path dir_;
     MachineConfig config_;
+};
+
+// A subsystem's part in making a machine, such as the power schemes a new Windows
+// installation has. Machine::Create runs every registered initialiser after the folders
+// and before machine.ini, so a machine whose initialiser failed (MachineError) is never
+// taken for a complete one. The process's own machine is another one: an initialiser
+// works on `dir` alone.
+using MachineInitialiser = void (*)(const std::filesystem::path& dir, const MachineConfig& config);
+
+// For a static initialiser: static const qw::MachineInitialiserRegistration r{&SeedSomething};
+struct MachineInitialiserRegistration {
+    explicit MachineInitialiserRegistration(MachineInitialiser initialiser);
 };
 
 }  // namespace qw

@@ -44,7 +44,7 @@ FARPROC SystemProc(const SystemModule& system, LPCSTR name) {
     for (const SystemExport& e : system.exports) {
         if (byOrdinal ? (e.ordinal != 0 && e.ordinal == LOWORD(name))
                       : (e.name != nullptr && std::strcmp(e.name, name) == 0))
-            return e.address;
+            return e.present == nullptr || e.present() ? e.address : nullptr;
     }
     return nullptr;
 }

@@ -19,13 +19,19 @@ struct SystemExport {
     const char* name;  // null for an export by ordinal only
     WORD ordinal;      // 0 for an export by name only
     FARPROC address;
+    // Whether this machine's Windows version has the export (GetProcAddress finds it);
+    // null: every version has it.
+    bool (*present)() = nullptr;
 };
 
 template <class F>
-SystemExport Export(const char* name, WORD ordinal, F* function) {
-    return {name, ordinal, reinterpret_cast<FARPROC>(function)};
+SystemExport Export(const char* name, WORD ordinal, F* function, bool (*present)() = nullptr) {
+    return {name, ordinal, reinterpret_cast<FARPROC>(function), present};
 }
 #define QW_SYSTEM_EXPORT(function, ordinal) ::qw::modules::Export(#function, ordinal, &function)
+// An export that only some Windows versions have: `present()` says whether this machine's does.
+#define QW_SYSTEM_EXPORT_IF(function, ordinal, present) \
+    ::qw::modules::Export(#function, ordinal, &function, present)
 
 // Makes `fileName` ("powrprof.dll") loadable by LoadLibraryA. Registering a name twice
 // replaces the earlier exports. Safe from static initialisers of any platform source.

@@ -15,22 +15,21 @@ TestMachine::TestMachine(const std::string& settings) {
     std::string pattern = (fs::temp_directory_path() / "qwmachine.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
-    Machine::Create(dir_);
-    if (!settings.empty()) {
-        Machine m(dir_);
-        std::istringstream in(settings);
-        std::string line;
-        while (std::getline(in, line)) {
-            size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            auto trim = [](std::string s) {
-                size_t b = s.find_first_not_of(" \t");
-                size_t e = s.find_last_not_of(" \t");
-                return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-            };
-            m.Set(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
-        }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::istringstream in(settings);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        auto trim = [](std::string s) {
+            size_t b = s.find_first_not_of(" \t");
+            size_t e = s.find_last_not_of(" \t");
+            return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+        };
+        pairs.emplace_back(trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
     }
+    // The machine is made as the settings say, as a Windows 98 or English installation.
+    Machine::Create(dir_, pairs);
     setenv("QW_MACHINE", dir_.c_str(), 1);
 }
 

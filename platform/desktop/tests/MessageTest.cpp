@@ -80,7 +80,10 @@ public:
             while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
                 if (msg.message == WM_USER + 50) {  // park: stop pumping until told
                     std::unique_lock guard(lock_);
+                    inPark_ = true;
+                    ready_.notify_all();
                     ready_.wait(guard, [this] { return !parked_; });
+                    inPark_ = false;
                     continue;
                 }
                 DispatchMessageA(&msg);
@@ -96,12 +99,16 @@ public:
     }
     HWND Hwnd() const { return hwnd_; }
     DWORD Tid() const { return tid_; }
+    // Returns once the thread has stopped pumping, so that a send made after it
+    // really finds a busy thread (a sent message would overtake the posted one).
     void Park() {
         {
             std::lock_guard guard(lock_);
             parked_ = true;
         }
         PostThreadMessageA(tid_, WM_USER + 50, 0, 0);
+        std::unique_lock guard(lock_);
+        ready_.wait(guard, [this] { return inPark_; });
     }
     void Unpark() {
         {
@@ -118,6 +125,7 @@ private:
     HWND hwnd_;
     DWORD tid_ = 0;
     bool parked_ = false;
+    bool inPark_ = false;
 };
 
 TEST_F(Messages, RegisteredMessagesAreNumberedByNameWithoutCase) {

@@ -22,8 +22,10 @@ TEST(RegistryStorage, TextIsStoredAsTheAnsiBytesAndNamesAsUtf8) {
     RegCloseKey(key);
     test::RawDatabase raw(tm.Dir() / "registry.db");
     EXPECT_THAT(raw.Column("PRAGMA journal_mode"), ElementsAre("wal"));
+    // A new machine's registry holds values of its own (the power schemes): only the probe's.
     EXPECT_THAT(raw.Column("SELECT name || '|' || folded || '|' || type || '|' || hex(data) "
-                           "FROM reg_value"),
+                           "FROM reg_value WHERE key_id = "
+                           "(SELECT id FROM reg_key WHERE folded = 'PROBE')"),
                 ElementsAre("Имя|ИМЯ|1|D2E5F1F200"));
     EXPECT_THAT(raw.Column("SELECT name FROM reg_key WHERE folded = 'PROBE'"),
                 ElementsAre("Probe"));
