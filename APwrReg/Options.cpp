@@ -1,13 +1,17 @@
-// CRegistry: the global action block, the store-level options and the machine's
-// description.
+// CRegistry: the global action block, the store-level options, the machine's
+// description, and the settings file's binary text.
+#include <errhandlingapi.h>
 #include <libloaderapi.h>
 #include <winerror.h>
+
+#include <cstring>
 
 #include "Bookkeeping.h"
 #include "CallResult.h"
 #include "FactoryState.h"
 #include "MachineFitting.h"
 #include "Profiles.h"
+#include "SettingsFile.h"
 #include "StoreLayout.h"
 #include "StoreValues.h"
 #include "registry/Registry.h"
@@ -214,4 +218,22 @@ int CRegistry::CorrectProfileSetting() {
                 return rc;
         return scope.Commit();
     });
+}
+
+int CRegistry::StrToBinary(LPCSTR pszText, LPBYTE pbData, DWORD dwSize) {
+    if (pszText == nullptr || (pbData == nullptr && dwSize != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::vector<BYTE> bytes;
+    if (!ParseBinaryText(pszText, &bytes)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
+    if (bytes.size() > dwSize) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (!bytes.empty()) std::memcpy(pbData, bytes.data(), bytes.size());
+    return static_cast<int>(bytes.size());
 }
