@@ -70,11 +70,17 @@ int HexDigit(char c) {
     return -1;
 }
 
-// A section of the file as read: its keys (folded) with their values and lines.
+struct Entry {
+    std::string key;  // as spelt in the file
+    std::string_view value;
+    size_t line;
+};
+
+// A section of the file as read: its keys (by their folded names).
 struct Section {
     std::string name;
     size_t line = 0;
-    std::map<std::string, std::pair<std::string_view, size_t>> keys;
+    std::map<std::string, Entry> keys;
 };
 
 class Reader {
@@ -114,39 +120,45 @@ public:
             std::string_view key = Trim(line.substr(0, eq));
             if (key.empty()) return Fail(lineNumber, "empty key name");
             auto [it, inserted] = sections->back().keys.emplace(
-                Fold(key), std::make_pair(Trim(line.substr(eq + 1)), lineNumber));
+                Fold(key), Entry{std::string(key), Trim(line.substr(eq + 1)), lineNumber});
             if (!inserted) return Fail(lineNumber, "key " + std::string(key) + " given twice");
         }
         return true;
     }
 
     // The value of a key that must be there; nothing after Fail.
-    std::optional<std::pair<std::string_view, size_t>> Take(Section& section, const char* key) {
+    std::optional<Entry> Take(Section& section, const char* key) {
         auto it = section.keys.find(Fold(key));
         if (it == section.keys.end()) {
             Fail(section.line, "[" + section.name + "] has no key " + key);
             return std::nullopt;
         }
-        auto value = it->second;
+        Entry entry = it->second;
         section.keys.erase(it);
-        return value;
+        return entry;
+    }
+
+    // The line of a key, 0 when it is not there.
+    static size_t LineOf(const Section& section, const char* key) {
+        auto it = section.keys.find(Fold(key));
+        return it == section.keys.end() ? 0 : it->second.line;
     }
 
     bool NoOtherKeys(const Section& section) {
         if (section.keys.empty()) return true;
-        const auto& [key, value] = *section.keys.begin();
-        return Fail(value.second, "unknown key " + key + " in [" + section.name + "]");
+        const Entry& entry = section.keys.begin()->second;
+        return Fail(entry.line, "unknown key " + entry.key + " in [" + section.name + "]");
     }
 
     bool Binary(Section& section, const char* key, void* out, size_t size) {
         auto value = Take(section, key);
         if (!value) return false;
         std::vector<BYTE> bytes;
-        if (!ParseBinaryText(value->first, &bytes))
-            return Fail(value->second, std::string(key) + " is no binary text");
+        if (!ParseBinaryText(value->value, &bytes))
+            return Fail(value->line, std::string(key) + " is no binary text");
         if (bytes.size() != size)
-            return Fail(value->second, std::string(key) + " holds " + std::to_string(bytes.size()) +
-                                           " bytes instead of " + std::to_string(size));
+            return Fail(value->line, std::string(key) + " holds " + std::to_string(bytes.size()) +
+                                         " bytes instead of " + std::to_string(size));
         std::memcpy(out, bytes.data(), size);
         return true;
     }
@@ -154,14 +166,14 @@ public:
     bool Number(Section& section, const char* key, DWORD max, DWORD* out) {
         auto value = Take(section, key);
         if (!value) return false;
-        std::string_view text = value->first;
+        std::string_view text = value->value;
         if (text.empty() || text.size() > 3 ||
             !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return Fail(value->second, std::string(key) + " is no number");
+            return Fail(value->line, std::string(key) + " is no number");
         DWORD number = 0;
         for (char c : text) number = number * 10 + static_cast<DWORD>(c - '0');
         if (number > max)
-            return Fail(value->second, std::string(key) + " is above " + std::to_string(max));
+            return Fail(value->line, std::string(key) + " is above " + std::to_string(max));
         *out = number;
         return true;
     }
@@ -170,15 +182,15 @@ public:
         auto value = Take(section, key.name);
         if (!value) return false;
         std::vector<BYTE> bytes;
-        if (!ParseBinaryText(value->first, &bytes))
-            return Fail(value->second, std::string(key.name) + " is no binary text");
+        if (!ParseBinaryText(value->value, &bytes))
+            return Fail(value->line, std::string(key.name) + " is no binary text");
         if (bytes.size() >= key.size)
-            return Fail(value->second, std::string(key.name) + " is longer than " +
-                                           std::to_string(key.size - 1) + " characters");
+            return Fail(value->line, std::string(key.name) + " is longer than " +
+                                         std::to_string(key.size - 1) + " characters");
         if (std::find(bytes.begin(), bytes.end(), BYTE{0}) != bytes.end())
-            return Fail(value->second, std::string(key.name) + " holds a null character");
+            return Fail(value->line, std::string(key.name) + " holds a null character");
         char* field = reinterpret_cast<char*>(profile) + key.offset;
-        std::memcpy(field, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(field, bytes.data(), bytes.size());
         return true;
     }
 
@@ -285,20 +297,16 @@ bool ParseSettings(std::string_view text, Settings* settings, std::string* error
 
     auto version = reader.Take(*main, layout::kCurrentVersion);
     if (!version) return false;
-    if (!ValidVersion(version->first))
-        return reader.Fail(version->second, "CurrentVersion is no version text");
-    read.version = std::string(version->first);
+    if (!ValidVersion(version->value))
+        return reader.Fail(version->line, "CurrentVersion is no version text");
+    read.version = std::string(version->value);
     if (!reader.Binary(*main, layout::kProfileManagement, read.management.Bytes().data(),
                        ProfileManagement::kSize) ||
         !reader.Binary(*main, layout::kAction, &read.action, sizeof read.action))
         return false;
     for (const OptionKey& key : kOptionKeys)
         if (!reader.Number(*main, key.name, 1, &(read.options.*key.field))) return false;
-    size_t countLine = 0;
-    {
-        auto it = main->keys.find(Fold(kProfileCount));
-        if (it != main->keys.end()) countLine = it->second.second;
-    }
+    size_t countLine = Reader::LineOf(*main, kProfileCount);
     DWORD count = 0;
     if (!reader.Number(*main, kProfileCount, AQW_MAX_PROFILES, &count)) return false;
     if (!reader.NoOtherKeys(*main)) return false;
