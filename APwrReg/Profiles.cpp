@@ -99,12 +99,10 @@ LONG StoredProfileNumbers(std::vector<USHORT>* ids) {
     return ProfileNames(ids);
 }
 
-LONG ReadStoredProfile(USHORT id, AQW_PROFILE* profile) {
-    if (!ValidNumber(id)) return ERROR_FILE_NOT_FOUND;
-    ScopedTransaction scope(ScopedTransaction::kRead);
-    if (LONG rc = scope.Status()) return rc;
+// Profile `id` from its subkey of the open list; the caller holds a read scope.
+static LONG ReadFromList(HKEY list, USHORT id, AQW_PROFILE* profile) {
     Key key;
-    if (LONG rc = key.Open(HKEY_LOCAL_MACHINE, ProfilePath(id).c_str(), KEY_READ)) return rc;
+    if (LONG rc = key.Open(list, ProfileKeyName(id).c_str(), KEY_READ)) return rc;
     AQW_PROFILE read{};
     if (LONG rc = ReadBinary(key, layout::kProfileValue, &read.Profile, sizeof read.Profile))
         return rc;
@@ -113,6 +111,15 @@ LONG ReadStoredProfile(USHORT id, AQW_PROFILE* profile) {
         if (LONG rc = ReadText(key, part.name, Field(&read, part), part.size)) return rc;
     *profile = read;
     return ERROR_SUCCESS;
+}
+
+LONG ReadStoredProfile(USHORT id, AQW_PROFILE* profile) {
+    if (!ValidNumber(id)) return ERROR_FILE_NOT_FOUND;
+    ScopedTransaction scope(ScopedTransaction::kRead);
+    if (LONG rc = scope.Status()) return rc;
+    Key list;
+    if (LONG rc = list.Open(HKEY_LOCAL_MACHINE, layout::kProfileListKey, KEY_READ)) return rc;
+    return ReadFromList(list, id, profile);
 }
 
 LONG WriteStoredProfile(const AQW_PROFILE& profile) {
@@ -224,7 +231,7 @@ LONG EnumProfile(int index, AQW_PROFILE* profile) {
     if (rc != ERROR_SUCCESS) return rc;
     USHORT id = ProfileNumberOf(std::string_view(name, size));
     if (id == 0) return ERROR_INVALID_DATA;
-    return ReadStoredProfile(id, profile);
+    return ReadFromList(list, id, profile);
 }
 
 LONG ProfileCount(DWORD* count) {
