@@ -8,20 +8,14 @@
 #include <cstring>
 
 #include "APwrReg.h"
-#include "Bookkeeping.h"
 #include "CallResult.h"
 #include "FactoryState.h"
-#include "Profiles.h"
-#include "RegistryIo.h"
 #include "SettingsStore.h"
 #include "StoreLayout.h"
 #include "StoreValues.h"
-#include "registry/Registry.h"
 
 namespace apwrreg {
 namespace {
-
-using qw::registry::ScopedTransaction;
 
 LONG LastErrorOr(LONG fallback) {
     DWORD error = GetLastError();
