@@ -4,3 +4,4 @@
 #include "winbase.h"
 #include "winreg.h"
 #include "shlwapi.h"
+#include "shellapi.h"
