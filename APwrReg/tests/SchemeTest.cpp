@@ -29,8 +29,8 @@ std::map<UINT, std::string> Schemes() {
 USHORT StoredScheme() {
     RawValue pm = ReadRaw(HKEY_LOCAL_MACHINE, kProductKey, "ProfileManagement");
     EXPECT_EQ(pm.data.size(), 36u);
-    return static_cast<USHORT>(static_cast<BYTE>(pm.data[34]) |
-                               static_cast<BYTE>(pm.data[35]) << 8);
+    return static_cast<USHORT>(static_cast<BYTE>(pm.data[34]) | static_cast<BYTE>(pm.data[35])
+                                                                    << 8);
 }
 
 TEST(Scheme, CreatedOnceUnderTheProductsNameAndKept) {
