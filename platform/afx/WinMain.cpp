@@ -27,6 +27,7 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
         app->m_pszAppName = app->appName_.c_str();
     }
     qw::afx::CurrentThread() = app;
+    app->m_hThread = GetCurrentThread();
     app->m_nThreadID = qw::afx::CurrentThreadId();
     return TRUE;
 }

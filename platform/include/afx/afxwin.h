@@ -11,9 +11,6 @@
 #include "afx.h"
 #include "afxmsg_.h"
 
-#ifndef CREATE_SUSPENDED
-#define CREATE_SUSPENDED 0x00000004
-#endif
 #ifndef THREAD_PRIORITY_NORMAL
 #define THREAD_PRIORITY_LOWEST (-2)
 #define THREAD_PRIORITY_BELOW_NORMAL (-1)
