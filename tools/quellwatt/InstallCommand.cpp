@@ -78,17 +78,20 @@ bool PutFile(const fs::path& file, const std::string& content,
     return true;
 }
 
-// The deliverables are the Windows-named files beside this program in build/bin.
+// The product's files: its programs and libraries and the maker's libraries they load
+// from the installation folder. Those built so far are beside this program in build/bin;
+// nothing else there (test programs, the platform's own programs) is installed.
+const char* const kProductFiles[] = {
+    "AQWMain.exe",  "AQWMainCtl.dll", "AVidOzae.cpl",     "APwrCfg.dll",
+    "AQWBattM.exe", "AQWAddin.dll",   "AQWInit.exe",      "AQWDel.dll",
+    "APwrReg.dll",  "AQWTrace.dll",   "APeculiarity.dll", "Loadgauge.dll",
+};
+
 std::vector<fs::path> Deliverables() {
     fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
     std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::directory_iterator(bin)) {
-        std::string ext = e.path().extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (e.is_regular_file() && (ext == ".dll" || ext == ".exe" || ext == ".cpl"))
-            files.push_back(e.path());
-    }
-    std::sort(files.begin(), files.end());
+    for (const char* name : kProductFiles)
+        if (fs::is_regular_file(bin / name)) files.push_back(bin / name);
     return files;
 }
 

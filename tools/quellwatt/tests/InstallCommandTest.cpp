@@ -91,6 +91,9 @@ TEST(InstallCommand, PutsProfilesSchemeFilesAndKeysIntoTheMachine) {
     fs::path folder = tm.DriveC() / "Program Files" / "ARVENTO" / "Quellwatt";
     for (const char* file : {"APwrReg.dll", "AQWTrace.dll", "APwrSetup.$$$"})
         EXPECT_TRUE(fs::exists(folder / file)) << file;
+    // Only the product goes in: the test programs beside it in the build stay out.
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        EXPECT_TRUE(e.path().filename().string().rfind("Qw", 0) != 0) << e.path();
     EXPECT_EQ(ReadHost(folder / "APwrSetup.$$$")
                   .rfind("; ARVENTO Quellwatt settings\r\n[Quellwatt]"
                          "\r\nCurrentVersion=7.02.00\r\n",
