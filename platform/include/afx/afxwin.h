@@ -178,7 +178,8 @@ protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure the framework's took over, if any
 
 private:
-    BOOL SubclassCreated(HWND hWnd, CREATESTRUCT& cs);
+    // Attaches CreateEx's object to its window before the window's first message.
+    static LRESULT CALLBACK CreationHook(int nCode, WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };
