@@ -18,6 +18,7 @@ public:
     void On(const proto::SentEvent&) override {}
     void On(const proto::SendDoneEvent&) override {}
     void On(const proto::WindowGoneEvent&) override {}
+    void On(const proto::WinEventEvent&) override {}
 };
 
 class Link {

@@ -5,6 +5,7 @@
 #include <winreg.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 namespace qw::registry {
@@ -18,5 +19,35 @@ LONG GrantAllUsers(HKEY root, std::string_view subkey);
 // How long a call waits for another process's write to finish before it fails
 // with ERROR_REGISTRY_IO_FAILED. Five seconds unless changed.
 void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+// While it lives, the registry calls of this thread are one transaction: a write
+// scope takes the write lock first (other processes wait for it, and see all of its
+// writes or none); a read scope reads one snapshot. Other threads of the process wait
+// until the scope ends. Scopes nest; a write scope cannot open inside a read scope.
+// Rolled back unless committed, also when the process dies; handles of keys that a
+// rolled-back scope created then fail with ERROR_KEY_DELETED. Destroy it on the
+// thread that made it.
+class ScopedTransaction {
+public:
+    enum Kind { kRead, kWrite };
+    explicit ScopedTransaction(Kind kind);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction&) = delete;
+    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+
+    // ERROR_SUCCESS when the transaction began; else why not (then every call
+    // inside runs on its own and Commit fails with this code).
+    LONG Status() const { return status_; }
+    // Makes the writes of the scope one step; the error when they could not be kept.
+    LONG Commit();
+
+private:
+    void End(bool commit) noexcept;
+
+    LONG status_;
+    bool open_ = false;
+    bool locked_ = false;
+    int64_t lastKeyId_ = 0;  // keys above it were made inside the scope
+};
 
 }  // namespace qw::registry

@@ -29,7 +29,8 @@ class Session {
 public:
     static Session& Get();
 
-    std::mutex& Mutex() { return mutex_; }
+    // Recursive: a thread inside a ScopedTransaction makes its calls while holding it.
+    std::recursive_mutex& Mutex() { return mutex_; }
     // The connection; opened on demand, so that a registry that was locked or
     // missing at the first call can still be reached later. Throws SqlError.
     Database& Db();
@@ -38,11 +39,13 @@ public:
     HKEY Insert(const OpenKey& key);
     bool Remove(HKEY handle);
     void SetBusyTimeout(std::chrono::milliseconds timeout);
+    // Handles of keys with a higher id name keys that a rollback took back.
+    void ForgetKeysAbove(int64_t id);
 
 private:
     Session() = default;
 
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
     std::unique_ptr<Database> db_;
     std::chrono::milliseconds busyTimeout_{5000};
     std::unordered_map<uint32_t, OpenKey> keys_;

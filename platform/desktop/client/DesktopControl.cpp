@@ -3,23 +3,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <winerror.h>
 
 #include <cerrno>
 #include <memory>
 
 #include "desktop/client/Connection.h"
+#include "desktop/client/ThreadQueue.h"
 #include "desktop/protocol/UnixSocket.h"
 
 namespace qw::desktop::control {
 namespace {
 
-class Ignore : public proto::EventSink {
-public:
-    void On(const proto::PostedEvent&) override {}
-    void On(const proto::SentEvent&) override {}
-    void On(const proto::SendDoneEvent&) override {}
-    void On(const proto::WindowGoneEvent&) override {}
-};
+using Ignore = proto::IgnoreEvents;
 
 std::unique_ptr<Connection> Open(const std::filesystem::path& socket) {
     int fd = ConnectUnix(socket);
@@ -72,6 +68,25 @@ bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& 
         close(fd);
     }
     return true;
+}
+
+bool ListTray(std::vector<proto::TrayIcon>* icons) {
+    proto::ListTrayReply reply;
+    if (!ThreadQueue::Current().Call(proto::ListTrayRequest{}, &reply)) return false;
+    *icons = std::move(reply.icons);
+    return true;
+}
+
+uint32_t ClickTray(uint32_t hwnd, uint32_t id, uint32_t how) {
+    proto::ClickTrayReply reply;
+    if (!ThreadQueue::Current().Call(proto::ClickTrayRequest{HWND(hwnd), id, how}, &reply))
+        return ERROR_PIPE_NOT_CONNECTED;
+    return reply.error;
+}
+
+bool RestartShell() {
+    proto::RestartShellReply reply;
+    return ThreadQueue::Current().Call(proto::RestartShellRequest{}, &reply);
 }
 
 }  // namespace qw::desktop::control

@@ -6,12 +6,16 @@
 //   send HWND MSG WPARAM LPARAM -> sent RESULT ERROR
 //   post HWND MSG WPARAM LPARAM -> posted RESULT ERROR
 //   timer HWND ID MS            -> (later) timer ID ELAPSED_MS
+//   hook                        -> hooked; then: foreground HWND, on every foreground change
+//   foreground HWND             -> set RESULT
+//   tray HWND ID TIP            -> tray RESULT; clicks: trayclick ID LPARAM
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
 // that result plus 1, count posted WM_USER+5, answer WM_USER+4 with the count
 // and print it (count N) on WM_USER+6.
 #include <errhandlingapi.h>
+#include <shellapi.h>
 #include <unistd.h>
 #include <winerror.h>
 #include <winuser.h>
@@ -28,6 +32,7 @@
 namespace {
 
 constexpr UINT kCommand = WM_APP + 100;
+constexpr UINT kTrayCallback = WM_APP + 7;
 long posts = 0;
 std::map<UINT_PTR, std::chrono::steady_clock::time_point> timerStarts;
 
@@ -66,9 +71,16 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Say("timer " + std::to_string(wp) + " " + std::to_string(ms));
             return 0;
         }
+        case kTrayCallback:
+            Say("trayclick " + std::to_string(wp) + " " + Hex(static_cast<uint32_t>(lp)));
+            return 0;
         default:
             return DefWindowProcA(hwnd, msg, wp, lp);
     }
+}
+
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+    if (event == EVENT_SYSTEM_FOREGROUND) Say("foreground " + Hex(hwnd.value));
 }
 
 uint64_t Number(const std::string& s) {
@@ -118,6 +130,25 @@ void Run(const std::string& line) {
         timerStarts[Number(id)] = std::chrono::steady_clock::now();
         SetTimer(HWND(static_cast<uint32_t>(Number(h))), Number(id), static_cast<UINT>(Number(ms)),
                  nullptr);
+    } else if (verb == "hook") {
+        HWINEVENTHOOK hook =
+            SetWinEventHook(EVENT_MIN, EVENT_MAX, HMODULE(), OnEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+        Say(hook ? "hooked" : "hook failed " + std::to_string(GetLastError()));
+    } else if (verb == "foreground") {
+        std::string h;
+        in >> h;
+        Say("set " + std::to_string(SetForegroundWindow(HWND(static_cast<uint32_t>(Number(h))))));
+    } else if (verb == "tray") {
+        std::string h, id, tip;
+        in >> h >> id >> tip;
+        NOTIFYICONDATAA nid{};
+        nid.cbSize = sizeof nid;
+        nid.hWnd = HWND(static_cast<uint32_t>(Number(h)));
+        nid.uID = static_cast<UINT>(Number(id));
+        nid.uFlags = NIF_MESSAGE | NIF_TIP;
+        nid.uCallbackMessage = kTrayCallback;
+        tip.copy(nid.szTip, sizeof nid.szTip - 1);
+        Say("tray " + std::to_string(Shell_NotifyIconA(NIM_ADD, &nid)));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {
