@@ -142,8 +142,9 @@ std::string Apply(IniDocument& doc, const proto::SettingChange& change, Touched*
 
 }  // namespace
 
-MachineState::MachineState() {
-    if (Machine* m = Machine::TryCurrent()) path_ = m->IniPath();
+// The process's machine is looked for at the first request, not when a desktop is
+// made: a desktop that is never asked about the hardware needs no machine.
+MachineState::MachineState() : lookup_(true) {
     lastTag_ = static_cast<uint32_t>(time(nullptr) & 0x3fffffff);
 }
 
@@ -158,7 +159,13 @@ void MachineState::Adopt(MachineConfig config) {
 }
 
 void MachineState::Refresh() {
-    auto defaults = [] { return MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini"); };
+    if (lookup_) {
+        lookup_ = false;
+        if (Machine* m = Machine::TryCurrent()) path_ = m->IniPath();
+    }
+    auto defaults = [] {
+        return MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini");
+    };
     if (path_.empty()) {
         if (!loaded_) Adopt(defaults());
         return;

@@ -66,6 +66,7 @@ private:
     void Refresh();
     void Adopt(MachineConfig config);
 
+    bool lookup_ = false;         // the process's machine is still to be found
     std::filesystem::path path_;  // empty: in memory only
     MachineConfig config_;
     proto::HardwareFacts facts_;  // of config_
