@@ -12,15 +12,6 @@ namespace qw::machine {
 namespace {
 
 // A control connection hears no events.
-class NoEvents : public proto::EventSink {
-public:
-    void On(const proto::PostedEvent&) override {}
-    void On(const proto::SentEvent&) override {}
-    void On(const proto::SendDoneEvent&) override {}
-    void On(const proto::WindowGoneEvent&) override {}
-    void On(const proto::WinEventEvent&) override {}
-};
-
 class Link {
 public:
     static Link& Get() {
@@ -54,7 +45,7 @@ private:
 
     std::mutex lock_;
     std::unique_ptr<desktop::Connection> connection_;
-    NoEvents sink_;
+    proto::IgnoreEvents sink_;
 };
 
 }  // namespace
