@@ -148,14 +148,21 @@ TEST(APeculiarity, SettersActOnTheMachineWithinItsRangesOnly) {
     EXPECT_EQ(setCooling(&type, &method), 0) << "not the machine's cooling type";
     EXPECT_EQ(setLevel(nullptr), 0);
 
-    // The machine keeps what the hardware was told, in machine.ini.
+    // The machine keeps what the hardware was told in machine.ini, but for the
+    // processor's level, which lasts while the machine runs.
     auto saved = Saved(tm);
     EXPECT_EQ(saved.brightness, 3u);
-    EXPECT_EQ(saved.processorLevel, 2u);
     EXPECT_EQ(saved.coolingMethod, 1u);
+    EXPECT_EQ(saved.processorLevel, 4u);
+    desktop::proto::HardwareFacts now;
+    ASSERT_TRUE(machine::Facts(&now));
+    EXPECT_EQ(now.processorLevel, 2u);
+    WORD current = 0;
+    EXPECT_EQ(lib.Entry<PFN_GetCPULevel>("GetCPULevel")(&current), 1);
+    EXPECT_EQ(current, 2);
 
     auto calls = Calls();
-    ASSERT_EQ(calls.size(), 8u) << "a null pointer tells the hardware nothing";
+    ASSERT_EQ(calls.size(), 9u) << "a null pointer tells the hardware nothing";
     EXPECT_EQ(calls[3].entry, "SetCPULevel");
     EXPECT_EQ(calls[3].args, (std::vector<int64_t>{7}));
     EXPECT_EQ(calls[3].result, 0);

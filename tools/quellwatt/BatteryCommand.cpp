@@ -120,9 +120,11 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"battery",
-     "  battery charge N [--battery K]   set the charge of every battery (or battery K) to N %\n"
-     "  battery add [DESIGN FULL REMAINING VOLTAGE]   put a battery in (mWh, mV)\n"
-     "  battery remove K             take battery K out",
+     "  battery charge N [--battery K]\n"
+     "                              set every battery (or battery K) to N % charged\n"
+     "  battery add [DESIGN FULL REMAINING VOLTAGE]\n"
+     "                              put a battery in (capacities in mWh, voltage in mV)\n"
+     "  battery remove K            take battery K out",
      Run}};
 
 }  // namespace

@@ -77,8 +77,9 @@ Registration registration{
      "  machine shutdown            stop the machine's desktop\n"
      "  machine status              where the machine is, what it is, whether it runs\n"
      "  machine show                the hardware: power source, batteries, processor ...\n"
-     "  machine hardware [--after N]   the hardware library's calls the running machine saw\n"
-     "  machine set SECTION.KEY VALUE   change a setting (through the machine while it runs)",
+     "  machine hardware [--after N] the hardware library's calls the running machine saw\n"
+     "  machine set SECTION.KEY VALUE\n"
+     "                              change a setting (through the machine while it runs)",
      Run}};
 
 }  // namespace

@@ -73,8 +73,8 @@ int32_t GetCPULevel(MachineState& m, const Args&, Out out) {
 }
 
 int32_t SetCPULevel(MachineState& m, const Args& a, Out) {
-    if (a[0] < 1 || a[0] > m.Facts().processorLevels) return 0;
-    return Set(m, "processor.level", a[0]);
+    if (a[0] < 1 || a[0] > 0xFFFF) return 0;
+    return m.SetProcessorLevel(static_cast<uint32_t>(a[0])) ? 1 : 0;
 }
 
 // args: the sleep state (3 standby, 4 hibernation); out: the current the machine

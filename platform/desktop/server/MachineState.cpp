@@ -142,8 +142,9 @@ std::string Apply(IniDocument& doc, const proto::SettingChange& change, Touched*
 
 }  // namespace
 
-MachineState::MachineState() {
-    if (Machine* m = Machine::TryCurrent()) path_ = m->IniPath();
+// The process's machine is looked for at the first request, not when a desktop is
+// made: a desktop that is never asked about the hardware needs no machine.
+MachineState::MachineState() : lookup_(true) {
     lastTag_ = static_cast<uint32_t>(time(nullptr) & 0x3fffffff);
 }
 
@@ -151,30 +152,39 @@ MachineState::MachineState(std::filesystem::path iniPath) : path_(std::move(iniP
     lastTag_ = static_cast<uint32_t>(time(nullptr) & 0x3fffffff);
 }
 
+void MachineState::Adopt(MachineConfig config) {
+    config_ = std::move(config);
+    facts_ = FactsOf(config_);
+    loaded_ = true;
+}
+
 void MachineState::Refresh() {
+    if (lookup_) {
+        lookup_ = false;
+        if (Machine* m = Machine::TryCurrent()) path_ = m->IniPath();
+    }
+    auto defaults = [] {
+        return MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini");
+    };
     if (path_.empty()) {
-        if (!loaded_) config_ = MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini");
-        loaded_ = true;
+        if (!loaded_) Adopt(defaults());
         return;
     }
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         // Gone or unreadable for now: the last facts stand.
-        if (!loaded_) config_ = MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini");
-        loaded_ = true;
+        if (!loaded_) Adopt(defaults());
         return;
     }
     if (loaded_ && st.st_ino == inode_ && st.st_size == size_ &&
         st.st_mtim.tv_sec == mtime_.tv_sec && st.st_mtim.tv_nsec == mtime_.tv_nsec)
         return;
     try {
-        config_ = MachineConfig::Parse(IniDocument::Load(path_.string()).Text(), path_.string());
+        Adopt(MachineConfig::Parse(IniDocument::Load(path_.string()).Text(), path_.string()));
     } catch (const std::exception&) {
         // A hand edit that does not parse: the last good facts stand.
-        if (!loaded_) config_ = MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini");
-    } catch (...) {
+        if (!loaded_) Adopt(defaults());
     }
-    loaded_ = true;
     inode_ = st.st_ino;
     size_ = st.st_size;
     mtime_ = st.st_mtim;
@@ -186,9 +196,18 @@ const MachineConfig& MachineState::Config() {
 }
 
 proto::HardwareFacts MachineState::Facts() {
-    proto::HardwareFacts facts = FactsOf(Config());
+    Refresh();
+    proto::HardwareFacts facts = facts_;
     facts.asleep = asleep_;
+    if (runLevel_ != 0 && runLevel_ <= facts.processorLevels) facts.processorLevel = runLevel_;
     return facts;
+}
+
+bool MachineState::SetProcessorLevel(uint32_t level) {
+    Refresh();
+    if (level < 1 || level > facts_.processorLevels) return false;
+    runLevel_ = level;
+    return true;
 }
 
 proto::HardwareFacts MachineState::FactsOf(const MachineConfig& c) {
@@ -301,8 +320,8 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
             mtime_ = st.st_mtim;
         }
     }
-    config_ = std::move(next);
-    loaded_ = true;
+    Adopt(std::move(next));
+    if (touched.count("processor.level") || touched.count("processor.levels")) runLevel_ = 0;
     return true;
 }
 
@@ -365,12 +384,11 @@ std::vector<proto::HardwareCallRecord> MachineState::CallsAfter(uint64_t seq) co
 }
 
 bool MachineState::NextLoad(int32_t* load) {
-    std::vector<int32_t> script;
-    for (long long v : Config().IntegerList("processor", "load_script"))
-        script.push_back(static_cast<int32_t>(v));
+    Refresh();
+    const std::vector<int32_t>& script = facts_.load;
     if (script.empty()) return false;
     if (script != script_) {
-        script_ = std::move(script);
+        script_ = script;
         scriptPos_ = 0;
     }
     *load = script_[scriptPos_ % script_.size()];

@@ -42,6 +42,12 @@ public:
     // A tag for a battery put in now: never one that a battery of this run had.
     uint32_t NewBatteryTag();
 
+    // The level the processor runs at now, as the hardware library sets it. It lasts
+    // while the machine runs: machine.ini's processor.level is the level it starts
+    // at, and setting that (or processor.levels) sets the current one too. False
+    // outside 1 to processor.levels.
+    bool SetProcessorLevel(uint32_t level);
+
     // Standby. Transition returns 0 or the Win32 error with *reason; *pending (on
     // waking) tells that the power status changed while the machine slept.
     bool Asleep() const { return asleep_; }
@@ -58,15 +64,19 @@ public:
 
 private:
     void Refresh();
+    void Adopt(MachineConfig config);
 
+    bool lookup_ = false;         // the process's machine is still to be found
     std::filesystem::path path_;  // empty: in memory only
     MachineConfig config_;
+    proto::HardwareFacts facts_;  // of config_
     bool loaded_ = false;
     ino_t inode_ = 0;
     off_t size_ = 0;
     timespec mtime_{};
 
     bool asleep_ = false;
+    uint32_t runLevel_ = 0;  // 0: as machine.ini says
     bool pending_ = false;
     uint32_t lastTag_ = 0;
     std::deque<proto::HardwareCallRecord> calls_;
