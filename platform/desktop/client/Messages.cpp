@@ -35,7 +35,7 @@ bool SendTo(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
         *result = SendToOwnProcedure(hwnd, msg, wParam, lParam);
         return true;
     }
-    return q.SendAndWait(hwnd, msg, wParam, lParam, f.pid == q.Pid(), flags, timeoutMs, result);
+    return q.SendAndWait(hwnd, f, msg, wParam, lParam, flags, timeoutMs, result);
 }
 
 std::vector<HWND> TopWindows(ThreadQueue& q) {
