@@ -96,6 +96,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     if (hWnd == HWND_BROADCAST) {
         proto::PostBroadcastReply reply;
+        q.PostedThroughServer();
         if (!q.Call(proto::PostBroadcastRequest{Msg, wParam, lParam, MessageTime()}, &reply))
             return FALSE;
         return TRUE;
@@ -109,6 +110,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         q.PostLocal(hWnd, Msg, wParam, lParam);
         return TRUE;
     }
+    q.PostedThroughServer();
     return q.Notify(proto::PostNotice{hWnd, Msg, wParam, lParam, MessageTime()}) ? TRUE : FALSE;
 }
 
@@ -123,6 +125,7 @@ BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
         return TRUE;
     }
     proto::PostThreadReply reply;
+    q.PostedThroughServer();
     if (!q.Call(proto::PostThreadRequest{idThread, Msg, wParam, lParam, MessageTime()}, &reply))
         return FALSE;
     if (reply.error != 0) {

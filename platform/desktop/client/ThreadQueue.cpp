@@ -34,6 +34,7 @@ struct ThreadQueue::Link {
     uint32_t pid = 0;
     std::unique_ptr<Connection> conn;
     bool broken = false;
+    uint64_t fencedAt = 0;  // serverPosts_ when the last fence went to this thread
 };
 
 // Frames from the other end of one link; a frame that no honest peer sends
@@ -202,6 +203,7 @@ void ThreadQueue::OnPeer(Link& link, const proto::PeerSend& f) {
     in.wParam = static_cast<WPARAM>(f.wParam);
     in.lParam = static_cast<LPARAM>(f.lParam);
     in.senderPid = link.pid;
+    in.fence = f.fence;
     in.data = f.data;
     incoming_.push_back(std::move(in));
     changed_ |= QS_SENDMESSAGE;
@@ -212,6 +214,11 @@ void ThreadQueue::OnPeer(Link& link, const proto::PeerReply& f) {
     if (it == sentOver_.end() || it->second != link.tid) return;  // given up, or not its
     sentOver_.erase(it);
     if (awaiting_.count(f.sendId) != 0) results_[f.sendId] = Result{f.result, f.error, f.data};
+}
+
+void ThreadQueue::On(const proto::FencedEvent& e) {
+    uint32_t& passed = fences_[e.tid];
+    passed = std::max(passed, e.fence);
 }
 
 void ThreadQueue::On(const proto::LinkedEvent& e) {
@@ -397,7 +404,7 @@ bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, R
             return false;
         }
         // While it waits, the thread still answers what others send it.
-        if (!(smtoFlags & SMTO_BLOCK) && (!incoming_.empty() || !winEvents_.empty())) {
+        if (!(smtoFlags & SMTO_BLOCK) && AnythingToHandle()) {
             HandleIncomingSends();
             continue;
         }
@@ -424,8 +431,14 @@ bool ThreadQueue::SendAndWait(HWND hwnd, const WindowFacts& owner, UINT msg, WPA
     awaiting_.insert(id);
     if (Link* link = LinkTo(owner.tid, owner.pid)) {
         sentOver_[id] = link->tid;
+        uint32_t fence = 0;
+        if (link->fencedAt != serverPosts_) {
+            fence = ++nextFence_;
+            link->fencedAt = serverPosts_;
+            Notify(proto::FenceNotice{link->tid, fence});
+        }
         if (!link->conn->Notify(
-                proto::PeerSend{id, hwnd, msg, wParam, lParam, 0, std::move(data)})) {
+                proto::PeerSend{id, hwnd, msg, wParam, lParam, 0, fence, std::move(data)})) {
             link->broken = true;
             SweepLinks();
         }
@@ -467,14 +480,40 @@ bool ThreadQueue::SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return Notify(proto::SendNotice{0, hwnd, msg, wParam, lParam, proto::kSendNotify, {}});
 }
 
+bool ThreadQueue::Ready(const Incoming& in) const {
+    if (in.fence == 0) return true;
+    auto it = fences_.find(in.linkTid);
+    return it != fences_.end() && it->second >= in.fence;
+}
+
+bool ThreadQueue::AnythingToHandle() const {
+    if (!winEvents_.empty()) return true;
+    for (const Incoming& in : incoming_)
+        if (Ready(in)) return true;
+    return false;
+}
+
 void ThreadQueue::HandleIncomingSends() {
-    while (!incoming_.empty() || !winEvents_.empty()) {
-        if (!incoming_.empty()) {
-            Incoming in = std::move(incoming_.front());
-            incoming_.pop_front();
+    for (;;) {
+        // The first send that may go: one held for its fence holds the later ones
+        // from the same thread too.
+        auto next = incoming_.end();
+        std::set<uint32_t> held;
+        for (auto it = incoming_.begin(); it != incoming_.end(); ++it) {
+            if (it->linkTid != 0 && held.count(it->linkTid) != 0) continue;
+            if (Ready(*it)) {
+                next = it;
+                break;
+            }
+            held.insert(it->linkTid);
+        }
+        if (next != incoming_.end()) {
+            Incoming in = std::move(*next);
+            incoming_.erase(next);
             HandleIncoming(in);
             continue;
         }
+        if (winEvents_.empty()) return;
         proto::WinEventEvent e = winEvents_.front();
         winEvents_.pop_front();
         // A hook removed since the event came calls nobody.
@@ -617,7 +656,7 @@ void ThreadQueue::On(const proto::PostedEvent& e) {
 }
 
 void ThreadQueue::On(const proto::SentEvent& e) {
-    incoming_.push_back(Incoming{e.serverId, 0, 0, e.hwnd, e.msg, static_cast<WPARAM>(e.wParam),
+    incoming_.push_back(Incoming{e.serverId, 0, 0, 0, e.hwnd, e.msg, static_cast<WPARAM>(e.wParam),
                                  static_cast<LPARAM>(e.lParam), e.flags, e.senderPid, e.data});
     changed_ |= QS_SENDMESSAGE;
 }

@@ -57,6 +57,8 @@ public:
     // Posted messages.
     void PostLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void PostQuit(int exitCode);
+    // A post went through the server: a later send over a link waits for it.
+    void PostedThroughServer() { ++serverPosts_; }
 
     // GetMessage (wait) and PeekMessage (flags: PM_*).
     bool Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, bool wait);
@@ -95,6 +97,7 @@ public:
     void On(const proto::WindowGoneEvent& event) override;
     void On(const proto::WinEventEvent& event) override;
     void On(const proto::LinkedEvent& event) override;
+    void On(const proto::FencedEvent& event) override;
 
     ThreadQueue();
     ~ThreadQueue() override;
@@ -108,6 +111,7 @@ private:
         uint64_t serverId = 0;  // sent through the server and answered there
         uint32_t linkTid = 0;   // or sent over the link to this thread
         uint32_t linkSendId = 0;
+        uint32_t fence = 0;  // held until this fence from the link's thread has come
         HWND hwnd;
         UINT msg = 0;
         WPARAM wParam = 0;
@@ -141,6 +145,8 @@ private:
     void Drain();
     void Block(int timeoutMs);
     void Answer(const Incoming& in, LRESULT result, uint32_t error, std::string data);
+    bool Ready(const Incoming& in) const;
+    bool AnythingToHandle() const;
     Link* LinkTo(uint32_t tid, uint32_t pid);
     Link* FindLink(uint32_t tid);
     void OnPeer(Link& link, const proto::PeerSend& frame);
@@ -181,6 +187,9 @@ private:
     EventFrames serverFrames_{*this};
     std::vector<std::unique_ptr<Link>> links_;
     std::unordered_map<uint32_t, uint32_t> sentOver_;  // send -> thread of the link it took
+    uint64_t serverPosts_ = 0;                         // posts that went through the server
+    uint32_t nextFence_ = 0;
+    std::unordered_map<uint32_t, uint32_t> fences_;  // thread -> the last fence it passed
 
     uint32_t nextSendId_ = 0;
     std::set<uint32_t> awaiting_;

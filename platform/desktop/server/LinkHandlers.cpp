@@ -33,4 +33,12 @@ Verdict Handle(Client& sender, const proto::AwaitEndRequest& request, proto::Awa
     return Verdict::Later;
 }
 
+Verdict Handle(Client& sender, const proto::FenceNotice& notice) {
+    if (notice.fence == 0) return Verdict::Drop;
+    // A thread that is gone needs no fence: its link broke already.
+    if (Client* target = sender.desktop.ThreadClient(notice.tid))
+        target->Send(proto::FencedEvent{sender.tid, notice.fence});
+    return Verdict::Ok;
+}
+
 }  // namespace qw::desktop::server

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint64_t kWakeId = 0;
 constexpr uint64_t kListenId = 1;
+constexpr uint64_t kOwnerId = 2;
 constexpr size_t kReadChunk = 64 * 1024;
 
 std::string CodeName(uint16_t code) {
@@ -63,6 +64,7 @@ Server::~Server() {
         unlink(socketPath_.c_str());
     }
     if (lock_ >= 0) close(lock_);
+    if (owner_ >= 0) close(owner_);
     close(wake_);
     close(epoll_);
 }
@@ -101,6 +103,14 @@ void Server::Adopt(int fd) {
     }
     uint64_t one = 1;
     (void)!write(wake_, &one, sizeof one);
+}
+
+void Server::StopWith(int fd) {
+    owner_ = fd;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kOwnerId;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
 }
 
 void Server::Stop() {
@@ -320,6 +330,11 @@ void Server::Run() {
             }
             if (id == kListenId) {
                 Accept();
+                continue;
+            }
+            if (id == kOwnerId) {
+                log_.Write("the owning process ended");
+                stop_.store(true);
                 continue;
             }
             auto it = clients_.find(id);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "BootedMachine.h"
+#include "Peer.h"
 #include "PrintHandles.h"
 #include "desktop/client/DesktopControl.h"
 #include "desktop/protocol/UnixSocket.h"
@@ -269,6 +270,7 @@ TEST_F(Server, RefusesToServeTheSameMachineTwice) {
 
 TEST(ServerLifecycle, BootReplacesAStaleSocketAndShutdownStopsTheServer) {
     prctl(PR_SET_CHILD_SUBREAPER, 1);  // to reap the detached server below
+    setenv("QW_DESKTOPD_OWNER", std::to_string(getpid()).c_str(), 1);
     TestMachine machine;
     // What a killed server leaves behind: the socket file, with nobody listening.
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -301,6 +303,21 @@ TEST(ServerLifecycle, BootReplacesAStaleSocketAndShutdownStopsTheServer) {
     EXPECT_FALSE(std::filesystem::exists(machine.Dir() / "desktop.sock"));
     EXPECT_EQ(qw({"windows"}).exitCode, 1);
     EXPECT_EQ(qw({"post", "AQWMainClass", "WM_NULL", "0", "0"}).exitCode, 1);
+}
+
+TEST(ServerLifecycle, AServerWhoseOwnerEndsStops) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    TestMachine machine;
+    Peer owner;  // any process will do
+    setenv("QW_DESKTOPD_OWNER", std::to_string(owner.Pid()).c_str(), 1);
+    RunResult boot =
+        qw::test::Run("quellwatt", {"--machine", machine.Dir().string(), "machine", "boot"});
+    setenv("QW_DESKTOPD_OWNER", std::to_string(getpid()).c_str(), 1);
+    ASSERT_EQ(boot.exitCode, 0) << boot.err;
+    int server = std::stoi(machine.ReadFile("desktop.lock"));
+    owner.Kill();
+    EXPECT_EQ(waitpid(server, nullptr, 0), server);  // it stops by itself
+    EXPECT_NE(machine.ReadFile("desktopd.log").find("the owning process ended"), std::string::npos);
 }
 
 }  // namespace
