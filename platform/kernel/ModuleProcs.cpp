@@ -13,11 +13,9 @@
 namespace qw::modules {
 using namespace detail;
 
-namespace {
-
-// The symbol only when `m` itself defines it: dlsym also searches the libraries that
-// `m` links against, whose exports are not `m`'s on Windows.
-void* OwnSymbol(const Module& m, const char* name) {
+// dlsym also searches the libraries that `m` links against, whose exports are not `m`'s
+// on Windows.
+void* detail::OwnSymbol(const Module& m, const char* name) {
     if (m.dl == nullptr) return nullptr;
     void* address = dlsym(m.dl, name);
     if (address == nullptr) return nullptr;
@@ -28,6 +26,8 @@ void* OwnSymbol(const Module& m, const char* name) {
         return nullptr;
     return address;
 }
+
+namespace {
 
 FARPROC FileProc(const Module& m, LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return reinterpret_cast<FARPROC>(OwnSymbol(m, name));

@@ -2,8 +2,10 @@
 
 #include <winerror.h>
 
+#include <atomic>
 #include <thread>
 
+#include "registry/Registry.h"
 #include "registry/Schema.h"
 
 namespace qw::registry {
@@ -140,7 +142,21 @@ std::string_view Query::Blob(int column) const {
                            : std::string_view(static_cast<const char*>(data), size);
 }
 
+namespace {
+std::atomic<uint64_t> callTransactions{0};
+std::atomic<uint64_t> writeTransactions{0};
+}  // namespace
+
+void CountCall() {
+    callTransactions.fetch_add(1, std::memory_order_relaxed);
+}
+
+TransactionCounts Transactions() {
+    return {callTransactions.load(), writeTransactions.load()};
+}
+
 Transaction::Transaction(Database& db, Kind kind) : db_(db) {
+    if (kind == kWrite) writeTransactions.fetch_add(1, std::memory_order_relaxed);
     Query(db_, kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN").Run();
 }
 

@@ -5,6 +5,7 @@
 #include <winreg.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 namespace qw::registry {
@@ -18,5 +19,14 @@ LONG GrantAllUsers(HKEY root, std::string_view subkey);
 // How long a call waits for another process's write to finish before it fails
 // with ERROR_REGISTRY_IO_FAILED. Five seconds unless changed.
 void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+// The registry transactions of this process so far, for benchmarks and tests that count what
+// an operation costs: every registry call that reached the database is one transaction
+// (SQLite's own for a single read), and `writes` of them wrote.
+struct TransactionCounts {
+    uint64_t total = 0;
+    uint64_t writes = 0;
+};
+TransactionCounts Transactions();
 
 }  // namespace qw::registry

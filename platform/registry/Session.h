@@ -38,6 +38,9 @@ public:
     HKEY Insert(const OpenKey& key);
     bool Remove(HKEY handle);
     void SetBusyTimeout(std::chrono::milliseconds timeout);
+    // Whether the call under way has used the connection.
+    void StartCall() { reached_ = false; }
+    bool Reached() const { return reached_; }
 
 private:
     Session() = default;
@@ -47,6 +50,7 @@ private:
     std::chrono::milliseconds busyTimeout_{5000};
     std::unordered_map<uint32_t, OpenKey> keys_;
     uint32_t next_ = 0x400;
+    bool reached_ = false;
 };
 
 // Runs one registry call under the session's lock; no exception leaves it.
@@ -54,6 +58,13 @@ template <class Body>
 LONG Call(Body&& body) noexcept {
     Session& session = Session::Get();
     std::lock_guard lock(session.Mutex());
+    session.StartCall();
+    struct Counted {
+        Session& s;
+        ~Counted() {
+            if (s.Reached()) CountCall();
+        }
+    } counted{session};
     try {
         return body(session);
     } catch (const SqlError& e) {
