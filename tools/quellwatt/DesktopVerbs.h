@@ -17,4 +17,11 @@ std::string DesktopStatusJson(const std::string& machineDir);
 // The machine directory of this run (QW_MACHINE or --machine); Failure when it is none.
 std::string RequireMachineDir();
 
+// For verbs that act through the window manager: this process talks to the
+// machine's running desktop, else Failure.
+void RequireRunningDesktop();
+// The window a CLASS[:TITLE] argument names (FindWindowA); Failure when none.
+uint32_t FindTarget(const std::string& spec);
+std::string HexHandle(uint32_t value);
+
 }  // namespace qw::cli

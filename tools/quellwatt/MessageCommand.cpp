@@ -11,9 +11,34 @@
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "desktop/client/Session.h"
+#include "desktop/protocol/PointerMessages.h"
 #include "kernel/CodePage.h"
 
 namespace qw::cli {
+
+void RequireRunningDesktop() {
+    RequireMachineDir();
+    if (!desktop::Session::Get().RequireServer())
+        throw Failure("the desktop of this machine is not running (quellwatt machine boot)");
+}
+
+uint32_t FindTarget(const std::string& spec) {
+    size_t colon = spec.find(':');
+    std::string cls = codepage::Utf8ToAnsi(spec.substr(0, colon));
+    std::string title =
+        colon == std::string::npos ? std::string() : codepage::Utf8ToAnsi(spec.substr(colon + 1));
+    if (cls.empty()) throw UsageError("the target needs a class: CLASS[:TITLE]");
+    HWND hwnd = FindWindowA(cls.c_str(), colon == std::string::npos ? nullptr : title.c_str());
+    if (!hwnd) throw Failure("no window " + spec);
+    return hwnd.value;
+}
+
+std::string HexHandle(uint32_t value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08x", value);
+    return buf;
+}
+
 namespace {
 
 // A send that gets no answer within this time fails rather than hang the command line.
@@ -102,37 +127,22 @@ UINT MessageOf(const std::string& text) {
     return registered;
 }
 
-HWND TargetOf(const std::string& text) {
-    size_t colon = text.find(':');
-    std::string cls = codepage::Utf8ToAnsi(text.substr(0, colon));
-    std::string title =
-        colon == std::string::npos ? std::string() : codepage::Utf8ToAnsi(text.substr(colon + 1));
-    if (cls.empty()) throw UsageError("the target needs a class: CLASS[:TITLE]");
-    HWND hwnd = FindWindowA(cls.c_str(), colon == std::string::npos ? nullptr : title.c_str());
-    if (!hwnd) throw Failure("no window " + text);
-    return hwnd;
-}
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", v);
-    return buf;
-}
-
 int Deliver(const std::vector<std::string>& args, const Options& options, bool send) {
     if (args.size() != 4) throw UsageError("needs CLASS[:TITLE] MESSAGE WPARAM LPARAM");
     RequireMachineDir();
     WPARAM wParam = static_cast<WPARAM>(Number(args[2], "WPARAM"));
     LPARAM lParam = static_cast<LPARAM>(Number(args[3], "LPARAM"));
-    if (!desktop::Session::Get().RequireServer())
-        throw Failure("the desktop of this machine is not running (quellwatt machine boot)");
+    RequireRunningDesktop();
     UINT msg = MessageOf(args[1]);
-    HWND hwnd = TargetOf(args[0]);
+    // Its parameters would be taken for addresses in this program.
+    if (desktop::proto::KindOf(msg) != desktop::proto::Kind::None)
+        throw Failure("the message " + args[1] + " carries a pointer and cannot be given here");
+    HWND hwnd(FindTarget(args[0]));
     if (!send) {
         if (!PostMessageA(hwnd, msg, wParam, lParam))
             throw Failure("PostMessage failed (error " + std::to_string(GetLastError()) + ")");
         if (options.json)
-            std::cout << "{\"hwnd\":" << JsonString(Hex(hwnd.value)) << ",\"message\":" << msg
+            std::cout << "{\"hwnd\":" << JsonString(HexHandle(hwnd.value)) << ",\"message\":" << msg
                       << ",\"posted\":true}\n";
         return kOk;
     }
@@ -146,7 +156,7 @@ int Deliver(const std::vector<std::string>& args, const Options& options, bool s
     }
     long long value = static_cast<long long>(static_cast<LRESULT>(result));
     if (options.json)
-        std::cout << "{\"hwnd\":" << JsonString(Hex(hwnd.value)) << ",\"message\":" << msg
+        std::cout << "{\"hwnd\":" << JsonString(HexHandle(hwnd.value)) << ",\"message\":" << msg
                   << ",\"result\":" << value << "}\n";
     else
         std::cout << value << "\n";

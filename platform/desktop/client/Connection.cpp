@@ -59,6 +59,21 @@ Connection::Wait Connection::Receive(int timeoutMs) {
         begin_ = 0;
     }
     if (in_.size() - end_ < kReadChunk) in_.resize(end_ + kReadChunk);
+    int flags = timeoutMs >= 0 ? MSG_DONTWAIT : 0;
+    ssize_t n;
+    if (!wantFds_) {
+        // The usual read: no descriptors are expected after the greeting.
+        do {
+            n = recv(fd_, in_.data() + end_, in_.size() - end_, flags);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Wait::Timeout;
+        if (n <= 0) {
+            Lose();
+            return Wait::Lost;
+        }
+        end_ += static_cast<size_t>(n);
+        return Wait::Got;
+    }
     iovec iov{in_.data() + end_, in_.size() - end_};
     alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
     msghdr msg{};
@@ -66,9 +81,8 @@ Connection::Wait Connection::Receive(int timeoutMs) {
     msg.msg_iovlen = 1;
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
-    ssize_t n;
     do {
-        n = recvmsg(fd_, &msg, MSG_CMSG_CLOEXEC | (timeoutMs >= 0 ? MSG_DONTWAIT : 0));
+        n = recvmsg(fd_, &msg, MSG_CMSG_CLOEXEC | flags);
     } while (n < 0 && errno == EINTR);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Wait::Timeout;
     if (n <= 0) {
@@ -137,21 +151,14 @@ Connection::Wait Connection::Pump(int timeoutMs, proto::EventSink& sink) {
     return Wait::Got;
 }
 
-namespace {
-// Greeting happens before the thread has a queue: nothing can be sent to it yet.
-class NoEvents : public proto::EventSink {
-public:
-    void On(const proto::PostedEvent&) override {}
-    void On(const proto::SentEvent&) override {}
-    void On(const proto::SendDoneEvent&) override {}
-    void On(const proto::WindowGoneEvent&) override {}
-};
-}  // namespace
-
 bool Connection::Greet(uint32_t pid, uint32_t tid, proto::HelloReply* reply, int* tableFd) {
-    NoEvents none;
+    // Greeting happens before the thread has a queue: nothing can be sent to it yet.
+    proto::IgnoreEvents none;
     *tableFd = -1;
-    if (!Call(proto::HelloRequest{proto::kVersion, pid, tid}, reply, none)) return false;
+    wantFds_ = true;
+    bool ok = Call(proto::HelloRequest{proto::kVersion, pid, tid}, reply, none);
+    wantFds_ = false;
+    if (!ok) return false;
     if (!receivedFds_.empty()) {
         *tableFd = receivedFds_.front();
         for (size_t i = 1; i < receivedFds_.size(); ++i) close(receivedFds_[i]);

@@ -73,6 +73,7 @@ private:
     size_t end_ = 0;    // end of the bytes received
     size_t replyEnd_ = 0;
     std::vector<int> receivedFds_;
+    bool wantFds_ = false;  // the greeting's reply brings the shared table's descriptor
 };
 
 }  // namespace qw::desktop

@@ -13,13 +13,7 @@
 namespace qw::desktop::control {
 namespace {
 
-class Ignore : public proto::EventSink {
-public:
-    void On(const proto::PostedEvent&) override {}
-    void On(const proto::SentEvent&) override {}
-    void On(const proto::SendDoneEvent&) override {}
-    void On(const proto::WindowGoneEvent&) override {}
-};
+using Ignore = proto::IgnoreEvents;
 
 std::unique_ptr<Connection> Open(const std::filesystem::path& socket) {
     int fd = ConnectUnix(socket);

@@ -174,7 +174,9 @@ LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         case marshal::Kind::TextOut: {
             auto* out = reinterpret_cast<WCHAR*>(lParam);
             if (out == nullptr || wParam == 0) return 0;
-            std::string ansi(wParam * 2 + 1, '\0');
+            // Two bytes a character at most in an ANSI code page; a window text
+            // beyond a million characters is cut.
+            std::string ansi(std::min<WPARAM>(wParam, 1u << 20) * 2 + 1, '\0');
             LRESULT n = SendMessageA(hWnd, Msg, ansi.size(), reinterpret_cast<LPARAM>(ansi.data()));
             ansi.resize(static_cast<size_t>(std::max<LRESULT>(n, 0)));
             std::u16string wide = qw::codepage::AnsiToWide(ansi);

@@ -30,10 +30,17 @@ void Session::DecideLocked() {
         }
     }
     if (serverOnly_) return;
-    local_ = new server::Server();
-    server::Server* local = local_;
-    std::thread([local] { local->Run(); }).detach();
-    mode_ = Mode::InProcess;
+    try {
+        local_ = new server::Server();
+        server::Server* local = local_;
+        std::thread([local] { local->Run(); }).detach();
+        mode_ = Mode::InProcess;
+    } catch (const std::exception&) {
+        // No memory for the shared table or no descriptors left: no desktop at all,
+        // and every call that needs one fails.
+        delete local_;
+        local_ = nullptr;
+    }
 }
 
 int Session::OpenChannel() {

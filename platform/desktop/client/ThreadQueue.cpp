@@ -122,7 +122,7 @@ bool ThreadQueue::TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool 
 }
 
 bool ThreadQueue::TakeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
-    uint64_t now = NowMs();
+    uint64_t now = NowUs();
     Timer* best = nullptr;
     for (Timer& t : timers_) {
         if (t.due > now) continue;
@@ -134,26 +134,20 @@ bool ThreadQueue::TakeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool r
     *msg = MSG{best->hwnd,    WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc),
                MessageTime(), {0, 0}};
     // WM_TIMER does not pile up: one message, then the next period starts.
-    if (remove) best->due = now + best->interval;
+    if (remove) best->due = now + uint64_t(best->interval) * 1000;
     return true;
-}
-
-int ThreadQueue::NextTimerMs() const {
-    if (timers_.empty()) return -1;
-    uint64_t now = NowMs();
-    uint64_t next = UINT64_MAX;
-    for (const Timer& t : timers_) next = std::min(next, t.due);
-    return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, INT32_MAX));
 }
 
 bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, bool wait) {
     UINT types = HIWORD(flags) != 0 ? HIWORD(flags) : (QS_ALLINPUT | QS_ALLPOSTMESSAGE);
     bool remove = (flags & PM_REMOVE) != 0;
+    bool fresh = false;  // Block() has just read what arrived
     for (;;) {
-        Drain();
+        if (!fresh) Drain();
+        fresh = false;
         if (types & QS_SENDMESSAGE) HandleIncomingSends();
         changed_ = 0;
-        lastLook_ = NowMs();
+        lastLook_ = NowUs();
         if (types & kPostedBits) {
             if (TakePosted(msg, filter, first, last, remove)) return true;
             // WM_QUIT comes when no other posted message is left, whatever the filter.
@@ -169,17 +163,17 @@ bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT fl
         int timerMs = -1;
         if (types & QS_TIMER) {
             // Only timers this call could return may end the wait.
-            uint64_t now = NowMs();
+            uint64_t now = NowUs();
             uint64_t next = UINT64_MAX;
             for (const Timer& t : timers_) {
                 MSG probe{t.hwnd, WM_TIMER, t.id, 0, 0, {0, 0}};
                 if (t.due > now && Matches(probe, filter, first, last))
                     next = std::min(next, t.due);
             }
-            if (next != UINT64_MAX)
-                timerMs = static_cast<int>(std::min<uint64_t>(next - now, INT32_MAX));
+            if (next != UINT64_MAX) timerMs = WaitMs(next - now);
         }
         Block(timerMs);
+        fresh = true;
     }
 }
 
@@ -190,30 +184,33 @@ bool ThreadQueue::TimerBecameDue(uint64_t now) const {
 }
 
 bool ThreadQueue::WaitForInput(DWORD mask, DWORD timeoutMs) {
-    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowMs() + timeoutMs;
+    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowUs() + uint64_t(timeoutMs) * 1000;
+    bool fresh = false;
     for (;;) {
-        Drain();
-        uint64_t now = NowMs();
+        if (!fresh) Drain();
+        fresh = false;
+        uint64_t now = NowUs();
         if ((mask & QS_TIMER) && TimerBecameDue(now)) changed_ |= QS_TIMER;
         if (changed_ & mask) return true;
         int ms = -1;
         if (deadline != 0) {
             if (now >= deadline) return false;
-            ms = static_cast<int>(deadline - now);
+            ms = WaitMs(deadline - now);
         }
         if (mask & QS_TIMER) {
             for (const Timer& t : timers_) {
                 if (t.due <= lastLook_) continue;  // seen at the last look: no new input
-                int until = t.due <= now ? 0 : static_cast<int>(t.due - now);
+                int until = t.due <= now ? 0 : WaitMs(t.due - now);
                 if (ms < 0 || until < ms) ms = until;
             }
         }
         Block(ms);
+        fresh = true;
     }
 }
 
 bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, Result* out) {
-    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowMs() + timeoutMs;
+    uint64_t deadline = timeoutMs == INFINITE ? 0 : NowUs() + uint64_t(timeoutMs) * 1000;
     for (;;) {
         auto it = results_.find(sendId);
         if (it != results_.end()) {
@@ -228,19 +225,19 @@ bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, R
             return false;
         }
         // While it waits, the thread still answers what others send it.
-        if (!(smtoFlags & SMTO_BLOCK) && !incoming_.empty()) {
+        if (!(smtoFlags & SMTO_BLOCK) && (!incoming_.empty() || !winEvents_.empty())) {
             HandleIncomingSends();
             continue;
         }
         int ms = -1;
         if (deadline != 0) {
-            uint64_t now = NowMs();
+            uint64_t now = NowUs();
             if (now >= deadline) {
                 awaiting_.erase(sendId);
                 SetLastError(ERROR_TIMEOUT);
                 return false;
             }
-            ms = static_cast<int>(deadline - now);
+            ms = WaitMs(deadline - now);
         }
         Block(ms);
     }
@@ -290,10 +287,20 @@ bool ThreadQueue::SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 void ThreadQueue::HandleIncomingSends() {
-    while (!incoming_.empty()) {
-        Incoming in = std::move(incoming_.front());
-        incoming_.pop_front();
-        HandleIncoming(in);
+    while (!incoming_.empty() || !winEvents_.empty()) {
+        if (!incoming_.empty()) {
+            Incoming in = std::move(incoming_.front());
+            incoming_.pop_front();
+            HandleIncoming(in);
+            continue;
+        }
+        proto::WinEventEvent e = winEvents_.front();
+        winEvents_.pop_front();
+        // A hook removed since the event came calls nobody.
+        auto hook = eventHooks_.find(e.hook);
+        if (hook != eventHooks_.end())
+            hook->second(HWINEVENTHOOK(e.hook), e.event, e.hwnd, e.idObject, e.idChild, e.thread,
+                         e.time);
     }
 }
 
@@ -348,7 +355,7 @@ UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC pr
     }
     // Windows raises a shorter period to USER_TIMER_MINIMUM and caps a longer one.
     elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    uint64_t due = NowMs() + elapse;
+    uint64_t due = NowUs() + uint64_t(elapse) * 1000;
     if (!hwnd) {
         // A thread timer: the number given names an existing one, else a new one is made.
         for (Timer& t : timers_) {
@@ -418,6 +425,12 @@ void ThreadQueue::On(const proto::SentEvent& e) {
 
 void ThreadQueue::On(const proto::SendDoneEvent& e) {
     if (awaiting_.count(e.sendId) != 0) results_[e.sendId] = Result{e.result, e.error, e.data};
+}
+
+void ThreadQueue::On(const proto::WinEventEvent& e) {
+    if (eventHooks_.count(e.hook) == 0) return;
+    winEvents_.push_back(e);
+    changed_ |= QS_SENDMESSAGE;
 }
 
 void ThreadQueue::On(const proto::WindowGoneEvent& e) {

@@ -70,7 +70,11 @@ public:
     bool SendInternal(HWND hwnd, UINT op, WPARAM wParam, LPARAM lParam, LRESULT* result);
     bool SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+    // Handles the messages other threads sent and the accessibility events that
+    // arrived, in the calls where Windows handles them.
     void HandleIncomingSends();
+    void AddEventHook(uint32_t hook, WINEVENTPROC proc) { eventHooks_[hook] = proc; }
+    void RemoveEventHook(uint32_t hook) { eventHooks_.erase(hook); }
     bool InSend() const;
     DWORD InSendFlags() const;
     bool ReplyEarly(LRESULT result);
@@ -87,6 +91,7 @@ public:
     void On(const proto::SentEvent& event) override;
     void On(const proto::SendDoneEvent& event) override;
     void On(const proto::WindowGoneEvent& event) override;
+    void On(const proto::WinEventEvent& event) override;
 
     ThreadQueue();
     ~ThreadQueue() override;
@@ -114,7 +119,7 @@ private:
         UINT_PTR id;
         UINT interval;
         TIMERPROC proc;
-        uint64_t due;
+        uint64_t due;  // microseconds of the monotonic clock
     };
     struct Result {
         int64_t result;
@@ -129,7 +134,6 @@ private:
     bool Matches(const MSG& m, HWND filter, UINT first, UINT last) const;
     bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
     bool TakeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
-    int NextTimerMs() const;  // -1 without timers
     bool TimerBecameDue(uint64_t now) const;
     bool WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, Result* result);
 
@@ -140,11 +144,13 @@ private:
 
     std::deque<MSG> posted_;
     std::deque<Incoming> incoming_;
+    std::deque<proto::WinEventEvent> winEvents_;
+    std::unordered_map<uint32_t, WINEVENTPROC> eventHooks_;
     std::vector<InSendContext> inSend_;
     bool quit_ = false;
     int quitCode_ = 0;
     DWORD changed_ = 0;      // QS_* bits that arrived since the thread last looked
-    uint64_t lastLook_ = 0;  // when it last looked
+    uint64_t lastLook_ = 0;  // when it last looked (microseconds)
 
     std::vector<Timer> timers_;
 

@@ -127,6 +127,23 @@ public:
 #undef QW_FIELD
 };
 
+// A sink that drops every event (connections that have no queue).
+class IgnoreEvents : public EventSink {
+public:
+#define QW_FIELD(type, name)
+#define QW_STRUCT(Name, fields)
+#define QW_REQUEST(Name, fields, reply)
+#define QW_NOTICE(Name, fields)
+#define QW_EVENT(Name, fields) \
+    void On(const Name##Event&) override {}
+#include "desktop/protocol/Protocol.def"
+#undef QW_STRUCT
+#undef QW_REQUEST
+#undef QW_NOTICE
+#undef QW_EVENT
+#undef QW_FIELD
+};
+
 // Decodes one event frame and hands it to the sink; false when the code is no
 // event or the body does not decode.
 bool DispatchEvent(uint16_t code, const char* body, size_t size, EventSink& sink);

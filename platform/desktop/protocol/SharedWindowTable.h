@@ -41,7 +41,8 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free);
 struct SharedWindowTable {
     std::atomic<uint32_t> magic;
     uint32_t slotCount;
-    uint32_t reserved[2];
+    std::atomic<uint32_t> foreground;  // the foreground window, 0 for none
+    uint32_t reserved;
     SharedWindowSlot slots[kWindowSlots];
 };
 

@@ -1,5 +1,6 @@
 #include "desktop/server/Desktop.h"
 
+#include <time.h>
 #include <winerror.h>
 #include <winuser.h>
 
@@ -41,6 +42,8 @@ void Desktop::Forget(Client& client) {
             ++it;
         }
     }
+    for (auto it = hooks_.begin(); it != hooks_.end();)
+        it = it->second.client == &client ? hooks_.erase(it) : std::next(it);
     if (client.greeted) {
         auto it = threads_.find(client.tid);
         if (it != threads_.end() && it->second == &client) threads_.erase(it);
@@ -118,6 +121,7 @@ ServerWindow* Desktop::MakeWindow(Client& owner, const std::string& className, u
     byAge_[w.age] = hwnd;
     shared.Publish(hwnd, WindowFacts{w.pid, w.tid, w.parent, w.owner, w.style, w.exStyle,
                                      messageOnly ? kSlotMessageOnly : 0u});
+    FireEvent(EVENT_OBJECT_CREATE, w);
     *error = 0;
     return &w;
 }
@@ -134,6 +138,9 @@ void Desktop::Remove(uint32_t hwnd, Client* by, std::vector<HWND>* destroyed) {
     it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     Client* owner = it->second.client;
+    FireEvent(EVENT_OBJECT_DESTROY, it->second);
+    // Windows gives the foreground to another window; here nobody has it then.
+    if (foreground_ == hwnd) SetForeground(0);
     shared.Clear(hwnd);
     byAge_.erase(it->second.age);
     windows_.erase(it);
@@ -195,8 +202,50 @@ bool Desktop::Visible(const ServerWindow& window) {
 }
 
 void Desktop::SetStyle(ServerWindow& w, uint32_t style) {
+    bool wasVisible = (w.style & WS_VISIBLE) != 0;
     w.style = style;
     shared.SetStyle(w.hwnd, style);
+    bool visible = (style & WS_VISIBLE) != 0;
+    if (visible != wasVisible) FireEvent(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, w);
+}
+
+void Desktop::SetForeground(uint32_t hwnd) {
+    if (foreground_ == hwnd) return;
+    foreground_ = hwnd;
+    shared.SetForeground(hwnd);
+    if (ServerWindow* w = Window(hwnd)) FireEvent(EVENT_SYSTEM_FOREGROUND, *w);
+}
+
+uint32_t Desktop::AddHook(const EventHook& hook) {
+    uint32_t id = nextHook_++;
+    EventHook& h = hooks_[id];
+    h = hook;
+    h.id = id;
+    return id;
+}
+
+EventHook* Desktop::Hook(uint32_t id) {
+    auto it = hooks_.find(id);
+    return it == hooks_.end() ? nullptr : &it->second;
+}
+
+void Desktop::RemoveHook(uint32_t id) {
+    hooks_.erase(id);
+}
+
+void Desktop::FireEvent(uint32_t event, const ServerWindow& w) {
+    if (hooks_.empty()) return;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint32_t time = static_cast<uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+    for (const auto& [id, h] : hooks_) {
+        if (event < h.eventMin || event > h.eventMax) continue;
+        if ((h.pid != 0 && h.pid != w.pid) || (h.tid != 0 && h.tid != w.tid)) continue;
+        if ((h.flags & WINEVENT_SKIPOWNPROCESS) && h.client->pid == w.pid) continue;
+        if ((h.flags & WINEVENT_SKIPOWNTHREAD) && h.client->tid == w.tid) continue;
+        h.client->Send(
+            proto::WinEventEvent{id, event, HWND(w.hwnd), OBJID_WINDOW, CHILDID_SELF, w.tid, time});
+    }
 }
 
 void Desktop::SetExStyle(ServerWindow& w, uint32_t exStyle) {

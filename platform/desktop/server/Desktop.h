@@ -33,6 +33,16 @@ struct ServerWindow {
     uint64_t age = 0;  // creation order; the newest window is on top
 };
 
+struct EventHook {
+    uint32_t id = 0;
+    Client* client = nullptr;  // the installing thread
+    uint32_t eventMin = 0;
+    uint32_t eventMax = 0;
+    uint32_t pid = 0;  // 0: every process
+    uint32_t tid = 0;  // 0: every thread
+    uint32_t flags = 0;
+};
+
 struct PendingSend {
     Client* sender = nullptr;
     uint32_t sendId = 0;
@@ -87,6 +97,15 @@ public:
     const std::string* AtomName(uint32_t atom) const;
     size_t AtomCount() const { return atomNames_.size(); }
 
+    // The foreground window (0 for none) and the accessibility event hooks.
+    uint32_t Foreground() const { return foreground_; }
+    void SetForeground(uint32_t hwnd);
+    uint32_t AddHook(const EventHook& hook);
+    EventHook* Hook(uint32_t id);
+    void RemoveHook(uint32_t id);
+    // Tells every hook that wants it about `event` on window `w`.
+    void FireEvent(uint32_t event, const ServerWindow& w);
+
     // Sends in flight.
     uint64_t BeginSend(Client& sender, uint32_t sendId, Client& target);
     PendingSend* FindSend(uint64_t serverId);
@@ -108,6 +127,10 @@ private:
     std::vector<std::string> atomNames_;               // atom - kFirstAtom -> name as first given
 
     std::unordered_map<uint32_t, Client*> threads_;
+    std::map<uint32_t, EventHook> hooks_;
+    uint32_t nextHook_ = 0x10;
+    uint32_t foreground_ = 0;
+
     std::unordered_map<uint64_t, PendingSend> sends_;
     uint64_t nextSend_ = 1;
     bool stop_ = false;

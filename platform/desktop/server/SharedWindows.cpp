@@ -62,6 +62,10 @@ void SharedWindows::SetOwner(uint32_t hwnd, uint32_t owner) {
     Slot(hwnd).owner.store(owner, std::memory_order_release);
 }
 
+void SharedWindows::SetForeground(uint32_t hwnd) {
+    table_->foreground.store(hwnd, std::memory_order_release);
+}
+
 void SharedWindows::Clear(uint32_t hwnd) {
     Slot(hwnd).hwnd.store(0, std::memory_order_release);
 }

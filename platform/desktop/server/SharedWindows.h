@@ -22,6 +22,7 @@ public:
     void SetExStyle(uint32_t hwnd, uint32_t exStyle);
     void SetOwner(uint32_t hwnd, uint32_t owner);
     void Clear(uint32_t hwnd);
+    void SetForeground(uint32_t hwnd);
 
 private:
     SharedWindowSlot& Slot(uint32_t hwnd) { return table_->slots[SlotOf(hwnd)]; }

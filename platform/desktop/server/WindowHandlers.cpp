@@ -67,7 +67,9 @@ Verdict Handle(Client& sender, const proto::FamilyRequest& request, proto::Famil
 
 Verdict Handle(Client& sender, const proto::SetTextRequest& request, proto::SetTextReply& reply) {
     ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
-    if (w != nullptr) w->title = request.text;
+    if (w == nullptr) return Verdict::Ok;
+    w->title = request.text;
+    sender.desktop.FireEvent(EVENT_OBJECT_NAMECHANGE, *w);
     return Verdict::Ok;
 }
 

@@ -99,8 +99,7 @@ public:
     }
     HWND Hwnd() const { return hwnd_; }
     DWORD Tid() const { return tid_; }
-    // Returns once the thread has stopped pumping, so that a send made after it
-    // really finds a busy thread (a sent message would overtake the posted one).
+    // Returns once the thread has stopped taking messages.
     void Park() {
         {
             std::lock_guard guard(lock_);

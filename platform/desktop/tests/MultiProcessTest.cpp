@@ -5,6 +5,8 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -110,6 +112,15 @@ TEST_F(Desktop, KilledProgramsWindowsVanishAndASendWaitingOnItReturnsZero) {
     EXPECT_EQ(list.out.find("HungClass"), std::string::npos) << list.out;
 }
 
+TEST(DesktopEnd, AProgramWhoseDesktopStopsLosesItsWindowsAndEndsItsLoop) {
+    auto booted = std::make_unique<BootedMachine>();
+    Peer peer;
+    HWND hwnd = Handle(peer.Ask("window PeerClass Peer", "hwnd "));
+    EXPECT_TRUE(IsWindow(hwnd));
+    booted.reset();             // machine shutdown
+    EXPECT_EQ(peer.Wait(), 0);  // its GetMessage loop saw WM_QUIT
+}
+
 TEST_F(Desktop, PostedMessagesArriveInOrderAtAnotherProcess) {
     Peer peer;
     HWND hwnd = Handle(peer.Ask("window PeerClass Peer", "hwnd "));
@@ -129,6 +140,32 @@ TEST_F(Desktop, TimerOfAnotherProgramFiresAfterItsPeriod) {
     peer.Command("timer " + hwnd + " 7 100");
     std::string fired = peer.Expect("timer 7 ");
     EXPECT_GE(std::stoi(fired), 100);
+}
+
+TEST_F(Desktop, AForegroundHookHearsOfAnotherProgramComingToTheFront) {
+    Peer watcher, program;
+    std::string own = watcher.Ask("window WatchClass Watch", "hwnd ");
+    EXPECT_EQ(watcher.Ask("hook", "hook"), "ed");
+    std::string front = program.Ask("window FrontClass Front", "hwnd ");
+    EXPECT_EQ(program.Ask("foreground " + front, "set "), "1");
+    EXPECT_EQ(watcher.Expect("foreground "), front);
+    EXPECT_EQ(GetForegroundWindow(), Handle(front));
+
+    RunResult shown = booted.Quellwatt({"foreground"});
+    EXPECT_EQ(shown.out, front + "  " + std::to_string(program.Pid()) + "  FrontClass  Front\n");
+    RunResult set = booted.Quellwatt({"--json", "foreground", "WatchClass"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_NE(set.out.find("\"hwnd\":\"" + own + "\""), std::string::npos) << set.out;
+    EXPECT_EQ(watcher.Expect("foreground "), own);
+
+    // The foreground window goes with its program.
+    EXPECT_EQ(program.Ask("foreground " + front, "set "), "1");
+    EXPECT_EQ(watcher.Expect("foreground "), front);
+    program.Kill();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (IsWindow(Handle(front)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(GetForegroundWindow());
 }
 
 TEST_F(Desktop, CommandLineListsPostsAndSends) {
@@ -167,6 +204,7 @@ TEST_F(Desktop, CommandLineListsPostsAndSends) {
     RunResult missing = booted.Quellwatt({"send", "NoSuchClass", "WM_NULL", "0", "0"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("no window NoSuchClass"), std::string::npos) << missing.err;
+    EXPECT_EQ(booted.Quellwatt({"send", "AQWMainClass", "WM_SETTEXT", "0", "5"}).exitCode, 1);
     EXPECT_EQ(booted.Quellwatt({"post", "AQWMainClass", "WM_NULL", "zero", "0"}).exitCode, 2);
     EXPECT_EQ(booted.Quellwatt({"post", "AQWMainClass"}).exitCode, 2);
 }

@@ -1,9 +1,11 @@
 // Windows in the in-process desktop (no desktopd runs on the test machine).
 #include <errhandlingapi.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <winerror.h>
 #include <winuser.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -325,6 +327,24 @@ TEST_F(Windows, AnotherThreadMayShowButNotDestroyAWindow) {
     other.join();
     EXPECT_EQ(Messages().back(), static_cast<UINT>(WM_SHOWWINDOW));
     EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(Windows, AChildOfAnotherThreadGoesWithItsParent) {
+    HWND parent = Make("Parent");
+    std::atomic<uint32_t> child{0}, tid{0};
+    std::thread other([&] {
+        HWND made = Make("Child", WS_CHILD, parent);
+        tid = static_cast<uint32_t>(gettid());
+        child = made.value;
+        MSG msg;
+        while (GetMessageA(&msg, HWND(), 0, 0) > 0) DispatchMessageA(&msg);
+    });
+    while (child == 0) std::this_thread::yield();
+    EXPECT_TRUE(IsChild(parent, HWND(child.load())));
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(HWND(child.load())));
+    PostThreadMessageA(tid, WM_QUIT, 0, 0);
+    other.join();
 }
 
 TEST_F(Windows, AThreadThatEndsTakesItsWindowsWithIt) {

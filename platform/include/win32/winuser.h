@@ -6,6 +6,9 @@
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef VOID(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef VOID(CALLBACK* WINEVENTPROC)(HWINEVENTHOOK hWinEventHook, DWORD event, HWND hwnd,
+                                     LONG idObject, LONG idChild, DWORD idEventThread,
+                                     DWORD dwmsEventTime);
 
 typedef struct tagWNDCLASSA {
     UINT style;
@@ -297,6 +300,22 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 
+// Accessibility events.
+#define EVENT_MIN 0x00000001
+#define EVENT_MAX 0x7FFFFFFF
+#define EVENT_SYSTEM_FOREGROUND 0x0003
+#define EVENT_OBJECT_CREATE 0x8000
+#define EVENT_OBJECT_DESTROY 0x8001
+#define EVENT_OBJECT_SHOW 0x8002
+#define EVENT_OBJECT_HIDE 0x8003
+#define EVENT_OBJECT_NAMECHANGE 0x800C
+#define WINEVENT_OUTOFCONTEXT 0x0000
+#define WINEVENT_SKIPOWNTHREAD 0x0001
+#define WINEVENT_SKIPOWNPROCESS 0x0002
+#define WINEVENT_INCONTEXT 0x0004
+#define OBJID_WINDOW ((LONG)0x00000000)
+#define CHILDID_SELF 0
+
 // Waits (shared with the kernel's synchronisation functions).
 #ifndef INFINITE
 #define INFINITE 0xFFFFFFFF
@@ -372,6 +391,15 @@ WINBASEAPI DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pH
 WINBASEAPI BOOL WINAPI InSendMessage(void);
 WINBASEAPI DWORD WINAPI InSendMessageEx(LPVOID lpReserved);
 WINBASEAPI BOOL WINAPI ReplyMessage(LRESULT lResult);
+
+// The foreground window and accessibility events.
+WINBASEAPI HWND WINAPI GetForegroundWindow(void);
+WINBASEAPI BOOL WINAPI SetForegroundWindow(HWND hWnd);
+WINBASEAPI HWINEVENTHOOK WINAPI SetWinEventHook(DWORD eventMin, DWORD eventMax,
+                                                HMODULE hmodWinEventProc,
+                                                WINEVENTPROC pfnWinEventProc, DWORD idProcess,
+                                                DWORD idThread, DWORD dwFlags);
+WINBASEAPI BOOL WINAPI UnhookWinEvent(HWINEVENTHOOK hWinEventHook);
 
 // Timers.
 WINBASEAPI UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse,

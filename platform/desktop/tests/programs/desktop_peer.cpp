@@ -6,6 +6,8 @@
 //   send HWND MSG WPARAM LPARAM -> sent RESULT ERROR
 //   post HWND MSG WPARAM LPARAM -> posted RESULT ERROR
 //   timer HWND ID MS            -> (later) timer ID ELAPSED_MS
+//   hook                        -> hooked; then: foreground HWND, on every foreground change
+//   foreground HWND             -> set RESULT
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
@@ -71,6 +73,10 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+    if (event == EVENT_SYSTEM_FOREGROUND) Say("foreground " + Hex(hwnd.value));
+}
+
 uint64_t Number(const std::string& s) {
     return std::stoull(s, nullptr, 0);
 }
@@ -118,6 +124,14 @@ void Run(const std::string& line) {
         timerStarts[Number(id)] = std::chrono::steady_clock::now();
         SetTimer(HWND(static_cast<uint32_t>(Number(h))), Number(id), static_cast<UINT>(Number(ms)),
                  nullptr);
+    } else if (verb == "hook") {
+        HWINEVENTHOOK hook =
+            SetWinEventHook(EVENT_MIN, EVENT_MAX, HMODULE(), OnEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+        Say(hook ? "hooked" : "hook failed " + std::to_string(GetLastError()));
+    } else if (verb == "foreground") {
+        std::string h;
+        in >> h;
+        Say("set " + std::to_string(SetForegroundWindow(HWND(static_cast<uint32_t>(Number(h))))));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {

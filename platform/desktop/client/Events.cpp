@@ -1,0 +1,72 @@
+// The foreground window and accessibility events, delivered out of context:
+// the hook's procedure runs on the installing thread, from its message calls.
+#include <errhandlingapi.h>
+#include <winerror.h>
+#include <winuser.h>
+
+#include "desktop/client/ThreadQueue.h"
+
+using namespace qw::desktop;
+
+HWND WINAPI GetForegroundWindow(void) {
+    const SharedWindowTable* table = ThreadQueue::Current().Table();
+    if (table == nullptr) return HWND();
+    return HWND(table->foreground.load(std::memory_order_acquire));
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+    ThreadQueue& q = ThreadQueue::Current();
+    WindowFacts facts;
+    if (!q.Facts(hWnd, &facts)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    proto::SetForegroundReply reply;
+    if (!q.Call(proto::SetForegroundRequest{hWnd}, &reply)) return FALSE;
+    if (reply.error != 0) {
+        SetLastError(reply.error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWINEVENTHOOK WINAPI SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE hmodWinEventProc,
+                                     WINEVENTPROC pfnWinEventProc, DWORD idProcess, DWORD idThread,
+                                     DWORD dwFlags) {
+    if (pfnWinEventProc == nullptr) {
+        SetLastError(ERROR_INVALID_FILTER_PROC);
+        return HWINEVENTHOOK();
+    }
+    if (dwFlags & WINEVENT_INCONTEXT) {
+        // An in-context hook runs inside the processes that raise the events, which
+        // needs the hook's library loaded there; that comes with the window hooks.
+        SetLastError(hmodWinEventProc ? ERROR_NOT_SUPPORTED : ERROR_HOOK_NEEDS_HMOD);
+        return HWINEVENTHOOK();
+    }
+    if (dwFlags & ~DWORD(WINEVENT_SKIPOWNTHREAD | WINEVENT_SKIPOWNPROCESS)) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return HWINEVENTHOOK();
+    }
+    ThreadQueue& q = ThreadQueue::Current();
+    proto::HookEventsReply reply;
+    if (!q.Call(proto::HookEventsRequest{eventMin, eventMax, idProcess, idThread, dwFlags}, &reply))
+        return HWINEVENTHOOK();
+    if (reply.error != 0) {
+        SetLastError(reply.error);
+        return HWINEVENTHOOK();
+    }
+    q.AddEventHook(reply.hook, pfnWinEventProc);
+    return HWINEVENTHOOK(reply.hook);
+}
+
+BOOL WINAPI UnhookWinEvent(HWINEVENTHOOK hWinEventHook) {
+    ThreadQueue& q = ThreadQueue::Current();
+    proto::UnhookEventsReply reply;
+    if (!q.Call(proto::UnhookEventsRequest{hWinEventHook.value}, &reply)) return FALSE;
+    if (reply.error != 0) {
+        SetLastError(reply.error);
+        return FALSE;
+    }
+    q.RemoveEventHook(hWinEventHook.value);
+    return TRUE;
+}

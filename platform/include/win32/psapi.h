@@ -1,0 +1,14 @@
+// The process-status functions: a process's modules and their names.
+#pragma once
+
+#include "wintypes.h"
+
+WINBASEAPI BOOL WINAPI EnumProcessModules(HANDLE hProcess, HMODULE* lphModule, DWORD cb,
+                                          LPDWORD lpcbNeeded);
+WINBASEAPI DWORD WINAPI GetModuleBaseNameA(HANDLE hProcess, HMODULE hModule, LPSTR lpBaseName,
+                                           DWORD nSize);
+WINBASEAPI DWORD WINAPI GetModuleFileNameExA(HANDLE hProcess, HMODULE hModule, LPSTR lpFilename,
+                                             DWORD nSize);
+
+#define GetModuleBaseName GetModuleBaseNameA
+#define GetModuleFileNameEx GetModuleFileNameExA
