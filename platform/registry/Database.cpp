@@ -3,6 +3,7 @@
 #include <winerror.h>
 
 #include <atomic>
+#include <span>
 #include <thread>
 
 #include "registry/Registry.h"
@@ -143,39 +144,89 @@ std::string_view Query::Blob(int column) const {
 }
 
 namespace {
-std::atomic<uint64_t> callTransactions{0};
+std::atomic<uint64_t> allTransactions{0};
 std::atomic<uint64_t> writeTransactions{0};
+
+void CountTransaction(bool write) {
+    allTransactions.fetch_add(1, std::memory_order_relaxed);
+    if (write) writeTransactions.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
 void CountCall() {
-    callTransactions.fetch_add(1, std::memory_order_relaxed);
+    allTransactions.fetch_add(1, std::memory_order_relaxed);
 }
 
 TransactionCounts Transactions() {
-    return {callTransactions.load(), writeTransactions.load()};
+    return {allTransactions.load(), writeTransactions.load()};
 }
 
-Transaction::Transaction(Database& db, Kind kind) : db_(db) {
-    if (kind == kWrite) writeTransactions.fetch_add(1, std::memory_order_relaxed);
-    Query(db_, kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN").Run();
+void Database::BeginScope(bool write) {
+    if (scopeDepth_ == 0) {
+        CountTransaction(write);
+        Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        scopeWrites_ = write;
+    } else {
+        if (ScopeLost()) throw SqlError{SQLITE_ABORT};
+        Exec("SAVEPOINT qw_scope");
+    }
+    ++scopeDepth_;
+}
+
+void Database::EndScope(bool commit) {
+    --scopeDepth_;
+    bool lost = sqlite3_get_autocommit(db_) != 0;
+    if (scopeDepth_ == 0) {
+        if (lost) {
+            if (commit) throw SqlError{SQLITE_ABORT};
+            return;
+        }
+        // A failed COMMIT leaves the transaction open; it must not outlive the scope.
+        int rc = sqlite3_exec(db_, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            if (commit) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw SqlError{rc};
+        }
+        return;
+    }
+    if (lost) throw SqlError{SQLITE_ABORT};
+    if (!commit) Exec("ROLLBACK TO qw_scope");
+    Exec("RELEASE qw_scope");
+}
+
+Transaction::Transaction(Database& db, Kind kind) : db_(db), nested_(db.ScopeDepth() > 0) {
+    if (!nested_) {
+        if (kind == kWrite) writeTransactions.fetch_add(1, std::memory_order_relaxed);
+        Query(db_, kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN").Run();
+        return;
+    }
+    // Outside the lost transaction the call would run on its own, unlike its scope.
+    if (db_.ScopeLost()) throw SqlError{SQLITE_ABORT};
+    Query(db_, "SAVEPOINT qw_call").Run();
 }
 
 Transaction::~Transaction() {
     if (!open_) return;
     // Nothing useful can be done about a failed rollback; SQLite rolls back on its own
     // when the next statement finds the transaction broken.
-    sqlite3_stmt* stmt = nullptr;
-    try {
-        stmt = db_.Prepare("ROLLBACK");
-    } catch (const SqlError&) {
-        return;
+    const char* const steps[] = {"ROLLBACK TO qw_call", "RELEASE qw_call"};
+    const char* const plain[] = {"ROLLBACK"};
+    for (const char* sql :
+         nested_ ? std::span<const char* const>(steps) : std::span<const char* const>(plain)) {
+        if (db_.ScopeLost()) return;
+        sqlite3_stmt* stmt = nullptr;
+        try {
+            stmt = db_.Prepare(sql);
+        } catch (const SqlError&) {
+            return;
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
     }
-    sqlite3_step(stmt);
-    sqlite3_reset(stmt);
 }
 
 void Transaction::Commit() {
-    Query(db_, "COMMIT").Run();
+    Query(db_, nested_ ? "RELEASE qw_call" : "COMMIT").Run();
     open_ = false;
 }
 

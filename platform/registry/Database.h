@@ -38,6 +38,17 @@ public:
     void SetBusyTimeout(std::chrono::milliseconds timeout) { busyTimeout_ = timeout; }
     sqlite3* Handle() const { return db_; }
 
+    // The caller's scopes (ScopedTransaction): the outermost is the transaction,
+    // inner ones are savepoints. Inside a scope each call is a savepoint too, so a
+    // call that fails half-way takes back only its own steps.
+    void BeginScope(bool write);
+    void EndScope(bool commit);
+    int ScopeDepth() const { return scopeDepth_; }
+    bool ScopeWrites() const { return scopeWrites_; }
+    // SQLite ends a transaction by itself after some failures (a full disk, I/O);
+    // the scope is then lost, and nothing more may run as if it were not.
+    bool ScopeLost() const { return scopeDepth_ > 0 && sqlite3_get_autocommit(db_) != 0; }
+
 private:
     static int BusyWait(void* self, int count);
     void EnterWal();
@@ -47,6 +58,8 @@ private:
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
     std::chrono::milliseconds busyTimeout_;
     std::chrono::steady_clock::time_point busySince_;
+    int scopeDepth_ = 0;
+    bool scopeWrites_ = false;
 };
 
 // One use of a cached statement: binds, steps and reads, then resets it.
@@ -78,7 +91,7 @@ void CountCall();
 
 // BEGIN (a consistent snapshot for reads) or BEGIN IMMEDIATE (takes the write
 // lock first, so a writer never fails half-way for want of it). Rolled back
-// unless committed.
+// unless committed. Inside a caller's scope it is a savepoint of that scope.
 class Transaction {
 public:
     enum Kind { kRead, kWrite };
@@ -90,6 +103,7 @@ public:
 
 private:
     Database& db_;
+    bool nested_;
     bool open_ = true;
 };
 

@@ -20,9 +20,40 @@ LONG GrantAllUsers(HKEY root, std::string_view subkey);
 // with ERROR_REGISTRY_IO_FAILED. Five seconds unless changed.
 void SetBusyTimeout(std::chrono::milliseconds timeout);
 
+// While it lives, the registry calls of this thread are one transaction: a write
+// scope takes the write lock first (other processes wait for it, and see all of its
+// writes or none); a read scope reads one snapshot. Other threads of the process wait
+// until the scope ends. Scopes nest; a write scope cannot open inside a read scope.
+// Rolled back unless committed, also when the process dies; handles of keys that a
+// rolled-back scope created then fail with ERROR_KEY_DELETED. Destroy it on the
+// thread that made it.
+class ScopedTransaction {
+public:
+    enum Kind { kRead, kWrite };
+    explicit ScopedTransaction(Kind kind);
+    ~ScopedTransaction();
+    ScopedTransaction(const ScopedTransaction&) = delete;
+    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
+
+    // ERROR_SUCCESS when the transaction began; else why not (then every call
+    // inside runs on its own and Commit fails with this code).
+    LONG Status() const { return status_; }
+    // Makes the writes of the scope one step; the error when they could not be kept.
+    LONG Commit();
+
+private:
+    void End(bool commit) noexcept;
+
+    LONG status_;
+    bool open_ = false;
+    bool locked_ = false;
+    int64_t lastKeyId_ = 0;  // keys above it were made inside the scope
+};
+
 // The registry transactions of this process so far, for benchmarks and tests that count what
-// an operation costs: every registry call that reached the database is one transaction
-// (SQLite's own for a single read), and `writes` of them wrote.
+// an operation costs: a registry call that reached the database outside a scope is one
+// (SQLite's own for a single read), a ScopedTransaction is one with all the calls inside;
+// `writes` of them wrote, or could have.
 struct TransactionCounts {
     uint64_t total = 0;
     uint64_t writes = 0;

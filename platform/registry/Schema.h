@@ -20,6 +20,8 @@ class Database;
 
 constexpr int64_t kMachineRootId = 1;
 constexpr int64_t kUserRootId = 2;
+// What a handle names once its key was taken back by a rollback: no key at all.
+constexpr int64_t kGoneKeyId = -1;
 
 // Creates the tables and base keys of a new database, once, in one transaction.
 void EnsureSchema(Database& db);

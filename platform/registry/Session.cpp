@@ -56,6 +56,11 @@ bool Session::Remove(HKEY handle) {
     return keys_.erase(handle.value) != 0;
 }
 
+void Session::ForgetKeysAbove(int64_t id) {
+    for (auto& [value, key] : keys_)
+        if (key.id > id) key.id = kGoneKeyId;
+}
+
 void Session::SetBusyTimeout(std::chrono::milliseconds timeout) {
     busyTimeout_ = timeout;
     if (db_) db_->SetBusyTimeout(timeout);

@@ -29,7 +29,8 @@ class Session {
 public:
     static Session& Get();
 
-    std::mutex& Mutex() { return mutex_; }
+    // Recursive: a thread inside a ScopedTransaction makes its calls while holding it.
+    std::recursive_mutex& Mutex() { return mutex_; }
     // The connection; opened on demand, so that a registry that was locked or
     // missing at the first call can still be reached later. Throws SqlError.
     Database& Db();
@@ -38,14 +39,16 @@ public:
     HKEY Insert(const OpenKey& key);
     bool Remove(HKEY handle);
     void SetBusyTimeout(std::chrono::milliseconds timeout);
-    // Whether the call under way has used the connection.
+    // Handles of keys with a higher id name keys that a rollback took back.
+    void ForgetKeysAbove(int64_t id);
+    // Whether the call under way has used the connection outside a scope (for Transactions()).
     void StartCall() { reached_ = false; }
-    bool Reached() const { return reached_; }
+    bool ReachedOnItsOwn() const { return reached_ && db_ && db_->ScopeDepth() == 0; }
 
 private:
     Session() = default;
 
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
     std::unique_ptr<Database> db_;
     std::chrono::milliseconds busyTimeout_{5000};
     std::unordered_map<uint32_t, OpenKey> keys_;
@@ -62,7 +65,7 @@ LONG Call(Body&& body) noexcept {
     struct Counted {
         Session& s;
         ~Counted() {
-            if (s.Reached()) CountCall();
+            if (s.ReachedOnItsOwn()) CountCall();
         }
     } counted{session};
     try {

@@ -57,7 +57,11 @@ std::string TestMachine::ReadFile(const std::string& name) const {
 
 fs::path BinDir() {
     const char* bin = std::getenv("QW_BIN");
-    return bin != nullptr ? fs::path(bin) : fs::current_path();
+    if (bin != nullptr && *bin != '\0') return fs::path(bin);
+    // Run by hand: the test executables sit in build/tests, the programs in build/bin.
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : self.parent_path().parent_path() / "bin";
 }
 
 }  // namespace qw::test

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <winerror.h>
 
 #include <cerrno>
 #include <memory>
 
 #include "desktop/client/Connection.h"
+#include "desktop/client/ThreadQueue.h"
 #include "desktop/protocol/UnixSocket.h"
 
 namespace qw::desktop::control {
@@ -66,6 +68,25 @@ bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& 
         close(fd);
     }
     return true;
+}
+
+bool ListTray(std::vector<proto::TrayIcon>* icons) {
+    proto::ListTrayReply reply;
+    if (!ThreadQueue::Current().Call(proto::ListTrayRequest{}, &reply)) return false;
+    *icons = std::move(reply.icons);
+    return true;
+}
+
+uint32_t ClickTray(uint32_t hwnd, uint32_t id, uint32_t how) {
+    proto::ClickTrayReply reply;
+    if (!ThreadQueue::Current().Call(proto::ClickTrayRequest{HWND(hwnd), id, how}, &reply))
+        return ERROR_PIPE_NOT_CONNECTED;
+    return reply.error;
+}
+
+bool RestartShell() {
+    proto::RestartShellReply reply;
+    return ThreadQueue::Current().Call(proto::RestartShellRequest{}, &reply);
 }
 
 }  // namespace qw::desktop::control

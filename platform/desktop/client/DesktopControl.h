@@ -35,4 +35,12 @@ bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowI
 // False when none answers.
 bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& lock);
 
+// Through the calling thread's own connection to the desktop (which, for the
+// command line, must be the machine's: Session::RequireServer).
+bool ListTray(std::vector<proto::TrayIcon>* icons);
+// How: 0 left click, 1 right click, 2 double click, 3 a click on the balloon.
+// The Windows error (ERROR_NOT_FOUND for no such visible icon), 0 on success.
+uint32_t ClickTray(uint32_t hwnd, uint32_t id, uint32_t how);
+bool RestartShell();
+
 }  // namespace qw::desktop::control

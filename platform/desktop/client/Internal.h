@@ -14,8 +14,15 @@ enum InternalOp : UINT {
 // Runs `op` for `hwnd` in its owning thread; the result goes back to the asker.
 LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM lParam);
 
-// Calls the window procedure of a window of this process.
+// Calls the window procedure of a window of this process (a dispatched message).
 LRESULT CallProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The same for a sent message: the thread's WH_CALLWNDPROC hooks see it first,
+// its WH_CALLWNDPROCRET hooks the result.
+LRESULT SendToProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool byThisThread,
+                        bool byThisProcess);
+inline LRESULT SendToOwnProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return SendToProcedure(hwnd, msg, wParam, lParam, true, true);
+}
 
 // The window hierarchy as the shared table has it.
 bool IsDescendant(HWND ancestor, HWND hwnd);

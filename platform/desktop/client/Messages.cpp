@@ -32,7 +32,7 @@ bool SendTo(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
         return false;
     }
     if (Mine(q, f)) {
-        *result = CallProcedure(hwnd, msg, wParam, lParam);
+        *result = SendToOwnProcedure(hwnd, msg, wParam, lParam);
         return true;
     }
     return q.SendAndWait(hwnd, msg, wParam, lParam, f.pid == q.Pid(), flags, timeoutMs, result);
@@ -209,7 +209,7 @@ BOOL WINAPI SendNotifyMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam
             return FALSE;
         }
         if (Mine(q, f))
-            CallProcedure(target, Msg, wParam, lParam);
+            SendToOwnProcedure(target, Msg, wParam, lParam);
         else if (!q.SendNotify(target, Msg, wParam, lParam))
             return FALSE;
     }

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "desktop/client/Clock.h"
+#include "desktop/client/Hooks.h"
 #include "desktop/client/Internal.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/Session.h"
@@ -149,16 +150,24 @@ bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT fl
         changed_ = 0;
         lastLook_ = NowUs();
         if (types & kPostedBits) {
-            if (TakePosted(msg, filter, first, last, remove)) return true;
+            if (TakePosted(msg, filter, first, last, remove)) {
+                if (KeyHookSwallows(*msg, remove)) {
+                    if (!remove) TakePosted(msg, filter, first, last, true);
+                    fresh = true;  // nothing new was read: look again without a read
+                    continue;
+                }
+                return Retrieved(msg, remove);
+            }
             // WM_QUIT comes when no other posted message is left, whatever the filter.
             if (quit_) {
                 *msg =
                     MSG{HWND(), WM_QUIT, static_cast<WPARAM>(quitCode_), 0, MessageTime(), {0, 0}};
                 if (remove) quit_ = false;
-                return true;
+                return Retrieved(msg, remove);
             }
         }
-        if ((types & QS_TIMER) && TakeTimer(msg, filter, first, last, remove)) return true;
+        if ((types & QS_TIMER) && TakeTimer(msg, filter, first, last, remove))
+            return Retrieved(msg, remove);
         if (!wait) return false;
         int timerMs = -1;
         if (types & QS_TIMER) {
@@ -175,6 +184,28 @@ bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT fl
         Block(timerMs);
         fresh = true;
     }
+}
+
+bool ThreadQueue::KeyHookSwallows(const MSG& msg, bool remove) {
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            break;
+        default:
+            return false;
+    }
+    if (!hooks::Any(WH_KEYBOARD)) return false;
+    return hooks::Call(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, msg.wParam, msg.lParam) != 0;
+}
+
+bool ThreadQueue::Retrieved(MSG* msg, bool remove) {
+    // The thread's message-retrieval hooks see (and may change) what goes to the caller.
+    if (hooks::Any(WH_GETMESSAGE))
+        hooks::Call(WH_GETMESSAGE, HC_ACTION, remove ? PM_REMOVE : PM_NOREMOVE,
+                    reinterpret_cast<LPARAM>(msg));
+    return true;
 }
 
 bool ThreadQueue::TimerBecameDue(uint64_t now) const {
@@ -319,7 +350,8 @@ void ThreadQueue::HandleIncoming(Incoming& in) {
         if (in.flags & proto::kSendInternal)
             result = RunInternal(in.msg, in.hwnd, in.wParam, in.lParam);
         else
-            result = CallProcedure(in.hwnd, in.msg, unpacked.wParam, unpacked.lParam);
+            result = SendToProcedure(in.hwnd, in.msg, unpacked.wParam, unpacked.lParam, false,
+                                     in.senderPid == pid_);
         bool replied = inSend_.back().replied;
         inSend_.pop_back();
         if (replied) return;

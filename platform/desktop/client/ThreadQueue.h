@@ -135,6 +135,10 @@ private:
     bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
     bool TakeTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
     bool TimerBecameDue(uint64_t now) const;
+    // The keyboard hook may swallow a keystroke message; posted keystrokes pass it
+    // as input would, there being no keyboard yet.
+    bool KeyHookSwallows(const MSG& msg, bool remove);
+    bool Retrieved(MSG* msg, bool remove);
     bool WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, Result* result);
 
     uint32_t pid_;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/client/Atoms.h"
+#include "desktop/client/Hooks.h"
 #include "desktop/client/Internal.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
@@ -42,7 +43,7 @@ BOOL ShowOwn(HWND hwnd, int cmd) {
     bool show = cmd != SW_HIDE;
     if (show != was) {
         // WM_SHOWWINDOW comes before the window changes.
-        CallProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        SendToOwnProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!q.Facts(hwnd, &f)) return was ? TRUE : FALSE;
         uint32_t previous = 0;
         uint32_t style =
@@ -54,7 +55,7 @@ BOOL ShowOwn(HWND hwnd, int cmd) {
 
 // Sends WM_NCDESTROY, then drops the window everywhere (creation that failed).
 void Discard(ThreadQueue& q, HWND hwnd) {
-    CallProcedure(hwnd, WM_NCDESTROY, 0, 0);
+    SendToOwnProcedure(hwnd, WM_NCDESTROY, 0, 0);
     proto::DestroyReply reply;
     q.Call(proto::DestroyRequest{hwnd}, &reply);
     LocalWindows::Remove(hwnd);
@@ -80,6 +81,22 @@ LRESULT CallProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         proc = w->proc;
     }
     return proc != nullptr ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+LRESULT SendToProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool byThisThread,
+                        bool byThisProcess) {
+    if (hooks::Any(WH_CALLWNDPROC)) {
+        CWPSTRUCT cwp{lParam, wParam, msg, hwnd};
+        hooks::Call(WH_CALLWNDPROC, HC_ACTION, byThisThread ? 1 : 0,
+                    reinterpret_cast<LPARAM>(&cwp));
+    }
+    LRESULT result = CallProcedure(hwnd, msg, wParam, lParam);
+    if (hooks::Any(WH_CALLWNDPROCRET)) {
+        CWPRETSTRUCT ret{result, lParam, wParam, msg, hwnd};
+        hooks::Call(WH_CALLWNDPROCRET, HC_ACTION, byThisProcess ? 1 : 0,
+                    reinterpret_cast<LPARAM>(&ret));
+    }
+    return result;
 }
 
 LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM) {
@@ -155,12 +172,12 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                      lpWindowName,
                      lpClassName,
                      dwExStyle};
-    if (!CallProcedure(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    if (!SendToOwnProcedure(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         // A window that fails WM_NCCREATE still hears WM_NCDESTROY, as on Windows.
         Discard(q, hwnd);
         return HWND();
     }
-    if (CallProcedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    if (SendToOwnProcedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow(hwnd);
         return HWND();
     }
@@ -208,12 +225,12 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     }
     // WM_DESTROY goes to the window, then to its children; WM_NCDESTROY to the
     // children (innermost first), then to the window.
-    CallProcedure(hWnd, WM_DESTROY, 0, 0);
+    SendToOwnProcedure(hWnd, WM_DESTROY, 0, 0);
     for (HWND child : ours)
-        if (IsWindow(child)) CallProcedure(child, WM_DESTROY, 0, 0);
+        if (IsWindow(child)) SendToOwnProcedure(child, WM_DESTROY, 0, 0);
     for (auto it = ours.rbegin(); it != ours.rend(); ++it)
-        if (IsWindow(*it)) CallProcedure(*it, WM_NCDESTROY, 0, 0);
-    CallProcedure(hWnd, WM_NCDESTROY, 0, 0);
+        if (IsWindow(*it)) SendToOwnProcedure(*it, WM_NCDESTROY, 0, 0);
+    SendToOwnProcedure(hWnd, WM_NCDESTROY, 0, 0);
     proto::DestroyReply reply;
     q.Call(proto::DestroyRequest{hWnd}, &reply);
     for (HWND gone : reply.destroyed) {
@@ -430,13 +447,13 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
         STYLESTRUCT ss{old, static_cast<DWORD>(dwNewLong)};
         bool own = f.tid == q.Tid();
         if (own)
-            CallProcedure(hWnd, WM_STYLECHANGING, static_cast<WPARAM>(nIndex),
-                          reinterpret_cast<LPARAM>(&ss));
+            SendToOwnProcedure(hWnd, WM_STYLECHANGING, static_cast<WPARAM>(nIndex),
+                               reinterpret_cast<LPARAM>(&ss));
         uint32_t previous = 0;
         if (!SetStyleOf(q, hWnd, which, ss.styleNew, &previous)) return 0;
         if (own)
-            CallProcedure(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(nIndex),
-                          reinterpret_cast<LPARAM>(&ss));
+            SendToOwnProcedure(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(nIndex),
+                               reinterpret_cast<LPARAM>(&ss));
         return static_cast<LONG>(previous);
     }
     if (nIndex == GWLP_HWNDPARENT) {

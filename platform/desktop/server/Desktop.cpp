@@ -4,6 +4,7 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include <algorithm>
 #include <set>
 
 #include "kernel/CodePage.h"
@@ -139,6 +140,9 @@ void Desktop::Remove(uint32_t hwnd, Client* by, std::vector<HWND>* destroyed) {
     if (it == windows_.end()) return;
     Client* owner = it->second.client;
     FireEvent(EVENT_OBJECT_DESTROY, it->second);
+    // The notification area forgets the icons of a window that is gone.
+    for (auto icon = tray_.begin(); icon != tray_.end();)
+        icon = icon->first.first == hwnd ? tray_.erase(icon) : std::next(icon);
     // Windows gives the foreground to another window; here nobody has it then.
     if (foreground_ == hwnd) SetForeground(0);
     shared.Clear(hwnd);
@@ -283,6 +287,44 @@ uint32_t Desktop::AddAtom(const std::string& name, uint32_t* error) {
 const std::string* Desktop::AtomName(uint32_t atom) const {
     if (atom < kFirstAtom || atom - kFirstAtom >= atomNames_.size()) return nullptr;
     return &atomNames_[atom - kFirstAtom];
+}
+
+std::vector<proto::TrayIcon*> Desktop::Tray() {
+    std::vector<TrayEntry*> entries;
+    for (auto& [key, entry] : tray_) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const TrayEntry* a, const TrayEntry* b) { return a->age < b->age; });
+    std::vector<proto::TrayIcon*> out;
+    for (TrayEntry* e : entries) out.push_back(&e->icon);
+    return out;
+}
+
+proto::TrayIcon* Desktop::FindIcon(uint32_t hwnd, uint32_t id) {
+    auto it = tray_.find({hwnd, id});
+    return it == tray_.end() ? nullptr : &it->second.icon;
+}
+
+proto::TrayIcon& Desktop::AddIcon(uint32_t hwnd, uint32_t id) {
+    TrayEntry& e = tray_[{hwnd, id}];
+    e.age = nextIconAge_++;
+    e.icon = proto::TrayIcon{};
+    e.icon.hwnd = HWND(hwnd);
+    e.icon.id = id;
+    return e.icon;
+}
+
+void Desktop::RemoveIcon(uint32_t hwnd, uint32_t id) {
+    tray_.erase({hwnd, id});
+}
+
+void Desktop::PostTo(uint32_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    ServerWindow* w = Window(hwnd);
+    if (w == nullptr || w->client->Pending() > kMaxQueuedBytes) return;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    w->client->Send(
+        proto::PostedEvent{HWND(hwnd), msg, wParam, lParam,
+                           static_cast<uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000)});
 }
 
 uint64_t Desktop::BeginSend(Client& sender, uint32_t sendId, Client& target) {

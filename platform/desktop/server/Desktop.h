@@ -106,6 +106,15 @@ public:
     // Tells every hook that wants it about `event` on window `w`.
     void FireEvent(uint32_t event, const ServerWindow& w);
 
+    // The notification area, by owner window and number, in the order added.
+    std::vector<proto::TrayIcon*> Tray();
+    proto::TrayIcon* FindIcon(uint32_t hwnd, uint32_t id);
+    proto::TrayIcon& AddIcon(uint32_t hwnd, uint32_t id);
+    void RemoveIcon(uint32_t hwnd, uint32_t id);
+    void ClearTray() { tray_.clear(); }
+    // Posts to a window's thread as if posted by a program.
+    void PostTo(uint32_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam);
+
     // Sends in flight.
     uint64_t BeginSend(Client& sender, uint32_t sendId, Client& target);
     PendingSend* FindSend(uint64_t serverId);
@@ -128,6 +137,12 @@ private:
 
     std::unordered_map<uint32_t, Client*> threads_;
     std::map<uint32_t, EventHook> hooks_;
+    struct TrayEntry {
+        uint64_t age;
+        proto::TrayIcon icon;
+    };
+    std::map<std::pair<uint32_t, uint32_t>, TrayEntry> tray_;
+    uint64_t nextIconAge_ = 1;
     uint32_t nextHook_ = 0x10;
     uint32_t foreground_ = 0;
 

@@ -168,6 +168,23 @@ TEST_F(Desktop, AForegroundHookHearsOfAnotherProgramComingToTheFront) {
     EXPECT_FALSE(GetForegroundWindow());
 }
 
+TEST_F(Desktop, APersonSeesAndClicksTheIconOfAnotherProgram) {
+    Peer program;
+    std::string hwnd = program.Ask("window AQWMainClass AQWMainWnd", "hwnd ");
+    EXPECT_EQ(program.Ask("tray " + hwnd + " 1 Quellwatt", "tray "), "1");
+    RunResult list = booted.Quellwatt({"tray"});
+    EXPECT_EQ(list.out, hwnd + "  1  " + std::to_string(program.Pid()) + "  Quellwatt\n");
+    RunResult click = booted.Quellwatt({"tray", "click", "AQWMainClass", "1", "right"});
+    EXPECT_EQ(click.exitCode, 0) << click.err;
+    EXPECT_EQ(program.Expect("trayclick "), "1 0x00000204");
+    EXPECT_EQ(program.Expect("trayclick "), "1 0x00000205");
+    RunResult none = booted.Quellwatt({"tray", "click", "AQWMainClass", "2"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(booted.Quellwatt({"tray", "click", "AQWMainClass", "1", "middle"}).exitCode, 2);
+    EXPECT_EQ(booted.Quellwatt({"tray", "restart"}).exitCode, 0);
+    EXPECT_EQ(booted.Quellwatt({"--json", "tray"}).out, "[]\n");
+}
+
 TEST_F(Desktop, CommandLineListsPostsAndSends) {
     Peer peer;
     std::string hwnd = peer.Ask("window AQWMainClass AQWMainWnd", "hwnd ");

@@ -4,13 +4,10 @@
 #include <stddef.h>
 
 #include "minwinbase.h"
+#include "winnt.h"
 #include "wintypes.h"
 
 // Access rights.
-#define GENERIC_READ 0x80000000UL
-#define GENERIC_WRITE 0x40000000UL
-#define GENERIC_EXECUTE 0x20000000UL
-#define GENERIC_ALL 0x10000000UL
 #define FILE_READ_DATA 0x0001
 #define FILE_LIST_DIRECTORY 0x0001
 #define FILE_WRITE_DATA 0x0002
@@ -20,9 +17,6 @@
 #define FILE_EXECUTE 0x0020
 #define FILE_READ_ATTRIBUTES 0x0080
 #define FILE_WRITE_ATTRIBUTES 0x0100
-#define DELETE 0x00010000UL
-#define READ_CONTROL 0x00020000UL
-#define SYNCHRONIZE 0x00100000UL
 
 #define FILE_SHARE_READ 0x00000001
 #define FILE_SHARE_WRITE 0x00000002

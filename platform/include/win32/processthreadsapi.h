@@ -3,14 +3,8 @@
 #pragma once
 
 #include "minwinbase.h"
+#include "winnt.h"
 #include "wintypes.h"
-
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000L
-#endif
-#ifndef STANDARD_RIGHTS_REQUIRED
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000L
-#endif
 
 // The exit code of a process or thread that still runs (STATUS_PENDING).
 #define STILL_ACTIVE 259

@@ -3,22 +3,11 @@
 
 #include <cstddef>
 
+#include "winnt.h"
 #include "wintypes.h"
 
 #ifndef ANYSIZE_ARRAY
 #define ANYSIZE_ARRAY 1
-#endif
-#ifndef READ_CONTROL
-#define READ_CONTROL 0x00020000L
-#endif
-#ifndef STANDARD_RIGHTS_REQUIRED
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000L
-#endif
-#ifndef STANDARD_RIGHTS_READ
-#define STANDARD_RIGHTS_READ READ_CONTROL
-#endif
-#ifndef MAXIMUM_ALLOWED
-#define MAXIMUM_ALLOWED 0x02000000L
 #endif
 
 typedef PVOID PSID;

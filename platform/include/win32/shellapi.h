@@ -1,5 +1,7 @@
-// The shell's way of starting things: ShellExecute.
+// The shell's functions: starting things (ShellExecute) and the notification area.
 #pragma once
+
+#include <cstddef>
 
 #include "wintypes.h"
 
@@ -22,3 +24,75 @@ WINBASEAPI HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWST
                                           LPCWSTR lpParameters, LPCWSTR lpDirectory, INT nShowCmd);
 
 #define ShellExecute ShellExecuteA
+
+// The Windows 2000/XP record (what NOTIFYICONDATAA_V2_SIZE measures); a caller
+// may pass the older 88-byte form, whose tip holds 64 characters and which has no
+// state and no balloon.
+typedef struct _NOTIFYICONDATAA {
+    DWORD cbSize;
+    HWND hWnd;
+    UINT uID;
+    UINT uFlags;
+    UINT uCallbackMessage;
+    HICON hIcon;
+    CHAR szTip[128];
+    DWORD dwState;
+    DWORD dwStateMask;
+    CHAR szInfo[256];
+    union {
+        UINT uTimeout;
+        UINT uVersion;
+    };
+    CHAR szInfoTitle[64];
+    DWORD dwInfoFlags;
+} NOTIFYICONDATAA, *PNOTIFYICONDATAA;
+typedef NOTIFYICONDATAA NOTIFYICONDATA;
+typedef PNOTIFYICONDATAA PNOTIFYICONDATA;
+
+static_assert(sizeof(NOTIFYICONDATAA) == 488);
+static_assert(offsetof(NOTIFYICONDATAA, hIcon) == 20);
+static_assert(offsetof(NOTIFYICONDATAA, szTip) == 24);
+static_assert(offsetof(NOTIFYICONDATAA, dwState) == 152);
+static_assert(offsetof(NOTIFYICONDATAA, szInfo) == 160);
+static_assert(offsetof(NOTIFYICONDATAA, uTimeout) == 416);
+static_assert(offsetof(NOTIFYICONDATAA, szInfoTitle) == 420);
+static_assert(offsetof(NOTIFYICONDATAA, dwInfoFlags) == 484);
+
+#define NOTIFYICONDATAA_V1_SIZE 88
+#define NOTIFYICONDATAA_V2_SIZE 488
+#define NOTIFYICONDATA_V1_SIZE NOTIFYICONDATAA_V1_SIZE
+#define NOTIFYICONDATA_V2_SIZE NOTIFYICONDATAA_V2_SIZE
+
+#define NIM_ADD 0x00000000
+#define NIM_MODIFY 0x00000001
+#define NIM_DELETE 0x00000002
+#define NIM_SETFOCUS 0x00000003
+#define NIM_SETVERSION 0x00000004
+#define NOTIFYICON_VERSION 3
+
+#define NIF_MESSAGE 0x00000001
+#define NIF_ICON 0x00000002
+#define NIF_TIP 0x00000004
+#define NIF_STATE 0x00000008
+#define NIF_INFO 0x00000010
+
+#define NIS_HIDDEN 0x00000001
+#define NIS_SHAREDICON 0x00000002
+
+#define NIIF_NONE 0x00000000
+#define NIIF_INFO 0x00000001
+#define NIIF_WARNING 0x00000002
+#define NIIF_ERROR 0x00000003
+#define NIIF_USER 0x00000004
+#define NIIF_NOSOUND 0x00000010
+
+// What the icon's window hears besides mouse messages (from version 3 on).
+#define NIN_SELECT (0x0400 + 0)
+#define NIN_KEYSELECT (NIN_SELECT | 0x1)
+#define NIN_BALLOONSHOW (0x0400 + 2)
+#define NIN_BALLOONHIDE (0x0400 + 3)
+#define NIN_BALLOONTIMEOUT (0x0400 + 4)
+#define NIN_BALLOONUSERCLICK (0x0400 + 5)
+
+WINBASEAPI BOOL WINAPI Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData);
+#define Shell_NotifyIcon Shell_NotifyIconA

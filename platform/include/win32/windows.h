@@ -2,6 +2,6 @@
 #pragma once
 
 #include "shellapi.h"
+#include "shlwapi.h"
 #include "winbase.h"
 #include "winreg.h"
-#include "shlwapi.h"

@@ -6,6 +6,7 @@
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef VOID(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 typedef VOID(CALLBACK* WINEVENTPROC)(HWINEVENTHOOK hWinEventHook, DWORD event, HWND hwnd,
                                      LONG idObject, LONG idChild, DWORD idEventThread,
                                      DWORD dwmsEventTime);
@@ -67,6 +68,21 @@ typedef struct tagCOPYDATASTRUCT {
     DWORD cbData;
     PVOID lpData;
 } COPYDATASTRUCT, *PCOPYDATASTRUCT;
+
+typedef struct tagCWPSTRUCT {
+    LPARAM lParam;
+    WPARAM wParam;
+    UINT message;
+    HWND hwnd;
+} CWPSTRUCT, *PCWPSTRUCT, *LPCWPSTRUCT;
+
+typedef struct tagCWPRETSTRUCT {
+    LRESULT lResult;
+    LPARAM lParam;
+    WPARAM wParam;
+    UINT message;
+    HWND hwnd;
+} CWPRETSTRUCT, *PCWPRETSTRUCT, *LPCWPRETSTRUCT;
 
 typedef struct tagSTYLESTRUCT {
     DWORD styleOld;
@@ -300,6 +316,25 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 
+// Window hooks.
+#define WH_MSGFILTER (-1)
+#define WH_JOURNALRECORD 0
+#define WH_JOURNALPLAYBACK 1
+#define WH_KEYBOARD 2
+#define WH_GETMESSAGE 3
+#define WH_CALLWNDPROC 4
+#define WH_CBT 5
+#define WH_SYSMSGFILTER 6
+#define WH_MOUSE 7
+#define WH_DEBUG 9
+#define WH_SHELL 10
+#define WH_FOREGROUNDIDLE 11
+#define WH_CALLWNDPROCRET 12
+#define WH_KEYBOARD_LL 13
+#define WH_MOUSE_LL 14
+#define HC_ACTION 0
+#define HC_NOREMOVE 3
+
 // Accessibility events.
 #define EVENT_MIN 0x00000001
 #define EVENT_MAX 0x7FFFFFFF
@@ -391,6 +426,13 @@ WINBASEAPI DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pH
 WINBASEAPI BOOL WINAPI InSendMessage(void);
 WINBASEAPI DWORD WINAPI InSendMessageEx(LPVOID lpReserved);
 WINBASEAPI BOOL WINAPI ReplyMessage(LRESULT lResult);
+
+// Window hooks.
+WINBASEAPI HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod,
+                                          DWORD dwThreadId);
+WINBASEAPI BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk);
+WINBASEAPI LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+#define SetWindowsHookEx SetWindowsHookExA
 
 // The foreground window and accessibility events.
 WINBASEAPI HWND WINAPI GetForegroundWindow(void);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kernel/tests/ProcessTestSupport.h"
+#include "testsupport/ChildProcess.h"
 
 namespace qw {
 namespace {
@@ -88,6 +89,28 @@ TEST(ProcessHandles, OpenProcessByIdAndItsAccessRights) {
     EXPECT_TRUE(GetExitCodeProcess(self, &code));
     EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(CloseHandle(self));
+}
+
+TEST(ProcessHandles, AProcessStartedByOthersIsWaitableButItsExitCodeIsNotKnown) {
+    test::TestMachine tm;
+    test::NamedEvent ready("qw-ready"), done("qw-done");
+    // Started with posix_spawn by the test support, not by CreateProcessA.
+    test::Child other("QwPartner.exe", {"write", "qw-block", "x", "qw-ready", "qw-done"});
+    ASSERT_EQ(WaitForSingleObject(ready.get(), INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE,
+                           static_cast<DWORD>(other.Pid()));
+    ASSERT_TRUE(h) << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(h, &code));
+    EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+    SetEvent(done.get());
+    EXPECT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(GetExitCodeProcess(h, &code));  // only its parent learns how it ended
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    CloseHandle(h);
+    EXPECT_EQ(other.Wait(), 0);
 }
 
 TEST(ProcessHandles, TerminateProcessSetsTheExitCode) {

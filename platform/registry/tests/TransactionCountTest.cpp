@@ -41,5 +41,19 @@ TEST(TransactionCounts, EachCallThatReachesTheDatabaseIsOneAndWritesAreCountedAp
     EXPECT_EQ(close.writes, 0u);
 }
 
+TEST(TransactionCounts, AScopeIsOneTransactionWithAllItsCalls) {
+    test::TestMachine tm;
+    HKEY key = test::MakeKey(HKEY_CURRENT_USER, "Software\\Counted");
+    registry::TransactionCounts scoped = Cost([&] {
+        registry::ScopedTransaction scope(registry::ScopedTransaction::kWrite);
+        EXPECT_EQ(test::SetDword(key, "a", 1), 0);
+        EXPECT_EQ(test::SetDword(key, "b", 2), 0);
+        EXPECT_EQ(scope.Commit(), ERROR_SUCCESS);
+    });
+    EXPECT_EQ(scoped.total, 1u);
+    EXPECT_EQ(scoped.writes, 1u);
+    RegCloseKey(key);
+}
+
 }  // namespace
 }  // namespace qw

@@ -8,12 +8,14 @@
 //   timer HWND ID MS            -> (later) timer ID ELAPSED_MS
 //   hook                        -> hooked; then: foreground HWND, on every foreground change
 //   foreground HWND             -> set RESULT
+//   tray HWND ID TIP            -> tray RESULT; clicks: trayclick ID LPARAM
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
 // that result plus 1, count posted WM_USER+5, answer WM_USER+4 with the count
 // and print it (count N) on WM_USER+6.
 #include <errhandlingapi.h>
+#include <shellapi.h>
 #include <unistd.h>
 #include <winerror.h>
 #include <winuser.h>
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr UINT kCommand = WM_APP + 100;
+constexpr UINT kTrayCallback = WM_APP + 7;
 long posts = 0;
 std::map<UINT_PTR, std::chrono::steady_clock::time_point> timerStarts;
 
@@ -68,6 +71,9 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Say("timer " + std::to_string(wp) + " " + std::to_string(ms));
             return 0;
         }
+        case kTrayCallback:
+            Say("trayclick " + std::to_string(wp) + " " + Hex(static_cast<uint32_t>(lp)));
+            return 0;
         default:
             return DefWindowProcA(hwnd, msg, wp, lp);
     }
@@ -132,6 +138,17 @@ void Run(const std::string& line) {
         std::string h;
         in >> h;
         Say("set " + std::to_string(SetForegroundWindow(HWND(static_cast<uint32_t>(Number(h))))));
+    } else if (verb == "tray") {
+        std::string h, id, tip;
+        in >> h >> id >> tip;
+        NOTIFYICONDATAA nid{};
+        nid.cbSize = sizeof nid;
+        nid.hWnd = HWND(static_cast<uint32_t>(Number(h)));
+        nid.uID = static_cast<UINT>(Number(id));
+        nid.uFlags = NIF_MESSAGE | NIF_TIP;
+        nid.uCallbackMessage = kTrayCallback;
+        tip.copy(nid.szTip, sizeof nid.szTip - 1);
+        Say("tray " + std::to_string(Shell_NotifyIconA(NIM_ADD, &nid)));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {

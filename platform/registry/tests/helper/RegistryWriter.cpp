@@ -8,6 +8,10 @@
 //                                            of generation GEN, GEN+1 ... ("writing G",
 //                                            "wrote G"); the test kills it
 //   registry_writer delete KEY               deletes KEY with its subkeys
+//   registry_writer scope KEY COUNT          in one write scope makes KEY and COUNT
+//                                            values V0000.. = index, says "written",
+//                                            then commits on a line "commit" from
+//                                            stdin ("committed"), else rolls back
 #include <shlwapi.h>
 #include <winerror.h>
 #include <winreg.h>
@@ -19,6 +23,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "registry/Registry.h"
 
 namespace {
 
@@ -71,6 +77,29 @@ int Churn(const char* path, const char* name, size_t size, uint64_t gen) {
     }
 }
 
+int Scope(const char* path, int count) {
+    qw::registry::ScopedTransaction scope(qw::registry::ScopedTransaction::kWrite);
+    if (scope.Status() != ERROR_SUCCESS) return Fail("ScopedTransaction", scope.Status());
+    HKEY key = CreateKey(path);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "V%04d", i);
+        DWORD data = static_cast<DWORD>(i);
+        LONG rc = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&data), 4);
+        if (rc != ERROR_SUCCESS) return Fail("RegSetValueExA", rc);
+    }
+    RegCloseKey(key);
+    std::printf("written\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    if (line != "commit") return 0;
+    if (LONG rc = scope.Commit()) return Fail("Commit", rc);
+    std::printf("committed\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,10 +108,11 @@ int main(int argc, char** argv) {
     if (args.size() == 5 && args[0] == "churn")
         return Churn(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10),
                      std::strtoull(argv[5], nullptr, 10));
+    if (args.size() == 3 && args[0] == "scope") return Scope(argv[2], std::atoi(argv[3]));
     if (args.size() == 2 && args[0] == "delete") {
         LONG rc = SHDeleteKeyA(HKEY_CURRENT_USER, argv[2]);
         return rc == ERROR_SUCCESS ? 0 : Fail("SHDeleteKeyA", rc);
     }
-    std::fprintf(stderr, "usage: registry_writer fill|churn|delete ...\n");
+    std::fprintf(stderr, "usage: registry_writer fill|churn|delete|scope ...\n");
     return 2;
 }

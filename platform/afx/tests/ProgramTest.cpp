@@ -1,0 +1,88 @@
+// Programs built on the framework's entry, run as real processes; one on a
+// booted machine, driven from the command line of another process.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "BootedMachine.h"
+#include "main/CommandLine.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/TestMachine.h"
+
+namespace qw::test {
+namespace {
+
+std::string AppPath() {
+    return (BinDir().parent_path() / "tests" / "afx_app").string();
+}
+
+std::string Hex(HWND hwnd) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", hwnd.value);
+    return text;
+}
+
+TEST(Program, AFailedInitInstanceEndsTheProgramWithExitInstancesCode) {
+    TestMachine machine;
+    RunResult run = qw::test::Run(AppPath(), {"refuse", "two words", "say \"hi\""});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.out,
+              "cmdline refuse \"two words\" \"say \\\"hi\\\"\"\n"
+              "appname afx_app\n"
+              "exename afx_app\n"
+              "exit\n");
+}
+
+TEST(Program, ARegisteredMessageFromAnotherProcessReachesTheMainFrame) {
+    BootedMachine booted;
+    // The program says it is ready by posting to this window.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "AfxAppWaiter";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND waiter = CreateWindowExA(0, "AfxAppWaiter", "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    ASSERT_TRUE(waiter);
+    const UINT ready = RegisterWindowMessageA("AFX_APP_READY");
+    ASSERT_TRUE(SetTimer(waiter, 1, 10000, nullptr));
+
+    Child app(AppPath(), {"serve", Hex(waiter)});
+    MSG msg{};
+    while (GetMessageA(&msg, HWND(), 0, 0) > 0 && msg.message != ready && msg.message != WM_TIMER)
+        DispatchMessageA(&msg);
+    ASSERT_EQ(msg.message, ready) << "the program did not start";
+    HWND frame(static_cast<uint32_t>(msg.lParam));
+    EXPECT_EQ(FindWindowA("AfxAppClass", "AfxAppWnd"), frame);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    EXPECT_EQ(GetWindowLongPtrA(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW);
+
+    RunResult sent = booted.Quellwatt({"send", "AfxAppClass:AfxAppWnd", "AFX_APP_ADD", "20", "22"});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err;
+    EXPECT_EQ(sent.out, "42\n");
+    RunResult posted = booted.Quellwatt({"post", "AfxAppClass", "AFX_APP_QUIT", "5", "0"});
+    EXPECT_EQ(posted.exitCode, 0) << posted.err;
+    EXPECT_EQ(app.Wait(), 45);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
+TEST(CommandLine, ArgumentsAreQuotedAsAWindowsProgramSplitsThem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, ""},
+        {{"/S"}, "/S"},
+        {{"a", "b c"}, "a \"b c\""},
+        {{""}, "\"\""},
+        {{"C:\\Program Files\\"}, "\"C:\\Program Files\\\\\""},
+        {{"a\\\\b"}, "a\\\\b"},
+        {{"x\\\"y"}, "\"x\\\\\\\"y\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qw::afx::JoinArguments(c.args), c.line);
+}
+
+}  // namespace
+}  // namespace qw::test

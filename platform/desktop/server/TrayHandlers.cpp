@@ -1,0 +1,117 @@
+// The notification area: icons added by programs, clicked by a person.
+#include <shellapi.h>
+#include <winerror.h>
+#include <winuser.h>
+
+#include "desktop/server/Desktop.h"
+#include "desktop/server/Handlers.h"
+
+namespace qw::desktop::server {
+namespace {
+
+// The longest texts the record can hold, without their terminating zero.
+constexpr size_t kMaxTip = 127, kMaxInfo = 255, kMaxInfoTitle = 63;
+
+void Apply(proto::TrayIcon& icon, uint32_t flags, uint32_t stateMask,
+           const proto::TrayIcon& given) {
+    if (flags & NIF_MESSAGE) icon.callback = given.callback;
+    if (flags & NIF_ICON) icon.icon = given.icon;
+    if (flags & NIF_TIP) icon.tip = given.tip;
+    if (flags & NIF_STATE) icon.state = (icon.state & ~stateMask) | (given.state & stateMask);
+    if (flags & NIF_INFO) {
+        icon.info = given.info;
+        icon.infoTitle = given.infoTitle;
+        icon.infoFlags = given.infoFlags;
+    }
+}
+
+}  // namespace
+
+Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
+               proto::NotifyIconReply& reply) {
+    const proto::TrayIcon& given = request.icon;
+    if (request.op > NIM_SETVERSION || given.tip.size() > kMaxTip || given.info.size() > kMaxInfo ||
+        given.infoTitle.size() > kMaxInfoTitle)
+        return Verdict::Drop;
+    Desktop& d = sender.desktop;
+    ServerWindow* w = d.Window(given.hwnd.value);
+    if (w == nullptr) return Verdict::Ok;  // reply.ok stays false
+    proto::TrayIcon* icon = d.FindIcon(w->hwnd, given.id);
+    switch (request.op) {
+        case NIM_ADD:
+            if (icon != nullptr) return Verdict::Ok;
+            icon = &d.AddIcon(w->hwnd, given.id);
+            icon->pid = w->pid;
+            Apply(*icon, request.flags, request.stateMask, given);
+            break;
+        case NIM_MODIFY:
+            if (icon == nullptr) return Verdict::Ok;
+            Apply(*icon, request.flags, request.stateMask, given);
+            break;
+        case NIM_DELETE:
+            if (icon == nullptr) return Verdict::Ok;
+            d.RemoveIcon(w->hwnd, given.id);
+            reply.ok = true;
+            return Verdict::Ok;
+        case NIM_SETFOCUS:
+            if (icon == nullptr) return Verdict::Ok;
+            break;
+        case NIM_SETVERSION:
+            // This shell is Windows XP's: version 3 at most.
+            if (icon == nullptr || given.version > NOTIFYICON_VERSION) return Verdict::Ok;
+            icon->version = given.version;
+            break;
+    }
+    // A balloon with text shows; an icon of version 3 hears that it did.
+    if ((request.flags & NIF_INFO) && !icon->info.empty() && icon->version >= 3 &&
+        (request.flags & NIF_MESSAGE || icon->callback != 0))
+        d.PostTo(w->hwnd, icon->callback, icon->id, NIN_BALLOONSHOW);
+    reply.ok = true;
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::ListTrayRequest&, proto::ListTrayReply& reply) {
+    for (proto::TrayIcon* icon : sender.desktop.Tray()) reply.icons.push_back(*icon);
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::ClickTrayRequest& request,
+               proto::ClickTrayReply& reply) {
+    if (request.how > 3) return Verdict::Drop;
+    Desktop& d = sender.desktop;
+    proto::TrayIcon* icon = d.FindIcon(request.hwnd.value, request.id);
+    // A hidden icon is not there for a person to click.
+    if (icon == nullptr || (icon->state & NIS_HIDDEN)) {
+        reply.error = ERROR_NOT_FOUND;
+        return Verdict::Ok;
+    }
+    if (icon->callback == 0) return Verdict::Ok;  // nobody asked to hear of clicks
+    std::vector<uint32_t> mouse;
+    switch (request.how) {
+        case 0:
+            mouse = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+            break;
+        case 1:
+            mouse = {WM_RBUTTONDOWN, WM_RBUTTONUP};
+            break;
+        case 2:
+            mouse = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+            break;
+        case 3:
+            mouse = {NIN_BALLOONUSERCLICK};
+            break;
+    }
+    for (uint32_t m : mouse) d.PostTo(request.hwnd.value, icon->callback, icon->id, m);
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::RestartShellRequest&, proto::RestartShellReply&) {
+    Desktop& d = sender.desktop;
+    d.ClearTray();
+    uint32_t error = 0;
+    uint32_t taskbarCreated = d.AddAtom("TaskbarCreated", &error);
+    for (uint32_t hwnd : d.TopLevel()) d.PostTo(hwnd, taskbarCreated, 0, 0);
+    return Verdict::Ok;
+}
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,74 @@
+// A caller's transaction over several registry calls of one thread.
+#include <winerror.h>
+
+#include <new>
+
+#include "registry/Registry.h"
+#include "registry/Session.h"
+
+namespace qw::registry {
+namespace {
+
+int64_t LastKeyId(Database& db) {
+    Query q(db,
+            "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'reg_key'),"
+            " (SELECT max(id) FROM reg_key), 0)");
+    return q.Step() ? q.Int(0) : 0;
+}
+
+template <class Body>
+LONG Guarded(Body&& body) noexcept {
+    try {
+        body();
+        return ERROR_SUCCESS;
+    } catch (const SqlError& e) {
+        return e.Win32();
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
+    } catch (...) {
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+}
+
+}  // namespace
+
+ScopedTransaction::ScopedTransaction(Kind kind) {
+    Session& session = Session::Get();
+    session.Mutex().lock();
+    locked_ = true;
+    bool misuse = false;
+    status_ = Guarded([&] {
+        Database& db = session.Db();
+        // The snapshot of a read scope could not become a write lock without a race.
+        if (kind == kWrite && db.ScopeDepth() > 0 && !db.ScopeWrites()) {
+            misuse = true;
+            return;
+        }
+        db.BeginScope(kind == kWrite);
+        open_ = true;
+        // Also starts the snapshot of a read scope here rather than at its first read.
+        lastKeyId_ = LastKeyId(db);
+    });
+    if (misuse) status_ = ERROR_INVALID_FUNCTION;
+}
+
+ScopedTransaction::~ScopedTransaction() {
+    if (open_) End(false);
+    if (locked_) Session::Get().Mutex().unlock();
+}
+
+LONG ScopedTransaction::Commit() {
+    if (!open_) return status_ != ERROR_SUCCESS ? status_ : ERROR_INVALID_FUNCTION;
+    End(true);
+    return status_;
+}
+
+void ScopedTransaction::End(bool commit) noexcept {
+    Session& session = Session::Get();
+    open_ = false;
+    LONG rc = Guarded([&] { session.Db().EndScope(commit); });
+    if (!commit || rc != ERROR_SUCCESS) session.ForgetKeysAbove(lastKeyId_);
+    if (commit) status_ = rc;
+}
+
+}  // namespace qw::registry

@@ -1,0 +1,215 @@
+// quellwatt install [--repair]: puts the product into the machine as its setup
+// program would: the installation folder with the deliverables built so far and
+// the factory settings file, the help files, the store's factory state, the
+// "Common Modules" key, the Power Options captions, the product key opened to all
+// users and the product's power scheme. A second run changes nothing; --repair
+// sets the settings back to the factory state.
+#include <errhandlingapi.h>
+#include <securitybaseapi.h>
+#include <winerror.h>
+#include <winreg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "APwrReg.h"
+#include "Command.h"
+#include "InstallTexts.h"
+#include "Setup.h"
+#include "kernel/CodePage.h"
+#include "kernel/Machine.h"
+#include "registry/Registry.h"
+
+namespace qw::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInstallPath = "C:\\Program Files\\ARVENTO\\Quellwatt";
+constexpr const char* kProductKey = "SOFTWARE\\ARVENTO\\Quellwatt";
+constexpr const char* kPowerCfgKey = "SOFTWARE\\ARVENTO\\Quellwatt\\PowerCfg";
+constexpr const char* kCommonModulesKey = "SOFTWARE\\ARVENTO\\Common Modules";
+
+std::string ErrorText(DWORD error) {
+    return "error " + std::to_string(error);
+}
+
+// On Windows 98 everybody may install; there the token calls do not exist.
+bool IsAdministrator() {
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID admins = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0,
+                                  0, 0, 0, 0, 0, &admins))
+        return GetLastError() == ERROR_CALL_NOT_IMPLEMENTED;
+    BOOL member = FALSE;
+    BOOL ok = CheckTokenMembership(nullptr, admins, &member);
+    DWORD error = GetLastError();
+    FreeSid(admins);
+    return ok ? member != FALSE : error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+std::string ReadHost(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes the file only when its content differs, through a new file renamed over
+// the old one, so that a program that has the old library loaded keeps it intact.
+bool PutFile(const fs::path& file, const std::string& content,
+             fs::perms perms = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::others_read) {
+    if (fs::exists(file) && ReadHost(file) == content) return false;
+    fs::path temporary = file;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out) throw Failure("cannot write " + temporary.string());
+    }
+    fs::permissions(temporary, perms, fs::perm_options::replace);
+    fs::rename(temporary, file);
+    return true;
+}
+
+// The product's files: its programs and libraries and the maker's libraries they load
+// from the installation folder. Those built so far are beside this program in build/bin;
+// nothing else there (test programs, the platform's own programs) is installed.
+const char* const kProductFiles[] = {
+    "AQWMain.exe",  "AQWMainCtl.dll", "AVidOzae.cpl",     "APwrCfg.dll",
+    "AQWBattM.exe", "AQWAddin.dll",   "AQWInit.exe",      "AQWDel.dll",
+    "APwrReg.dll",  "AQWTrace.dll",   "APeculiarity.dll", "Loadgauge.dll",
+};
+
+std::vector<fs::path> Deliverables() {
+    fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    std::vector<fs::path> files;
+    for (const char* name : kProductFiles)
+        if (fs::is_regular_file(bin / name)) files.push_back(bin / name);
+    return files;
+}
+
+int CopyDeliverables(const fs::path& folder) {
+    int copied = 0;
+    for (const fs::path& source : Deliverables()) {
+        fs::path target = folder / source.filename();
+        if (PutFile(target, ReadHost(source), fs::status(source).permissions())) ++copied;
+    }
+    return copied;
+}
+
+// A variant the resident manager already put under the live name stays there.
+int PutHelpFiles(const fs::path& help) {
+    int written = 0;
+    fs::path live = help / "AVidOzae.chm";
+    for (const HelpFile& file : HelpFiles()) {
+        std::string content = codepage::Utf8ToAnsi(file.content);
+        fs::path target = help / file.name;
+        if (!fs::exists(target) && fs::exists(live) && ReadHost(live) == content) continue;
+        if (PutFile(target, content)) ++written;
+    }
+    return written;
+}
+
+void Check(LONG rc, const std::string& what) {
+    if (rc != ERROR_SUCCESS) throw Failure(what + ": " + ErrorText(static_cast<DWORD>(rc)));
+}
+
+void WriteCaptions(const std::string& language) {
+    HKEY key{};
+    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPowerCfgKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                          nullptr),
+          "cannot make the Power Options captions' key");
+    for (const Caption& c : PowerOptionsCaptions(language)) {
+        std::string text = codepage::Utf8ToAnsi(c.text);
+        LONG rc =
+            RegSetValueExA(key, c.value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>(text.size() + 1));
+        if (rc != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            Check(rc, std::string("cannot write the caption ") + c.value);
+        }
+    }
+    RegCloseKey(key);
+}
+
+int Run(const std::vector<std::string>& args, const Options& options) {
+    bool repair = false;
+    for (const std::string& a : args) {
+        if (a == "--repair")
+            repair = true;
+        else
+            throw UsageError("unknown argument '" + a + "'");
+    }
+    Machine& machine = Machine::Current();
+    if (!IsAdministrator())
+        throw Failure("installing needs an administrator; " + machine.UserName() + " is in " +
+                      machine.Config().Text("user", "group"));
+    auto say = [&](const std::string& line) {
+        if (!options.json) std::cout << line << "\n";
+    };
+    say(std::string(repair ? "repairing" : "installing") + " ARVENTO Quellwatt into " +
+        kInstallPath);
+
+    fs::path folder = machine.DriveC() / "Program Files" / "ARVENTO" / "Quellwatt";
+    fs::create_directories(folder);
+    int copied = CopyDeliverables(folder);
+    say("  files: " + std::to_string(copied) + " of " + std::to_string(Deliverables().size()) +
+        " deliverables copied");
+
+    if (!InstallAPwrStore(kInstallPath, repair ? 1 : 0))
+        throw Failure("the settings store could not be installed: " + ErrorText(GetLastError()));
+    say(std::string("  settings store: ") + (repair ? "factory state written again" : "ready"));
+    OpenDll();
+    CRegistry store;
+    std::string setup = std::string(kInstallPath) + "\\APwrSetup.$$$";
+    if (!store.ExportAPwrSetting(setup.c_str(), 1))
+        throw Failure("cannot write " + setup + ": " + ErrorText(GetLastError()));
+    say("  factory settings: " + setup);
+
+    fs::path help = machine.DriveC() / "WINDOWS" / "Help";
+    fs::create_directories(help);
+    int helpWritten = PutHelpFiles(help);
+    say("  help files: " + std::to_string(helpWritten) + " written in C:\\WINDOWS\\Help");
+
+    HKEY common{};
+    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCommonModulesKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                          &common, nullptr),
+          "cannot make the Common Modules key");
+    RegCloseKey(common);
+    std::string language = machine.Config().Text("os", "language");
+    WriteCaptions(language);
+    say("  Power Options captions: " + language);
+    Check(registry::GrantAllUsers(HKEY_LOCAL_MACHINE, kProductKey),
+          "cannot open the product key to all users");
+    say("  product key open to all users");
+
+    USHORT created = 0, active = 0, own = 0;
+    if (!store.CreateAPwrScheme(&created) || !store.GetSchemeID(&active, &own))
+        throw Failure("the product's power scheme could not be made: " + ErrorText(GetLastError()));
+    CloseDll();
+    say("  power scheme " + std::to_string(own) + " \"Утилита ARVENTO Quellwatt\" " +
+        (created ? "created" : "kept"));
+    if (options.json)
+        std::cout << "{\"folder\":" << JsonString(kInstallPath) << ",\"copied\":" << copied
+                  << ",\"scheme\":" << own << ",\"schemeCreated\":" << (created ? "true" : "false")
+                  << ",\"repaired\":" << (repair ? "true" : "false") << "}\n";
+    else
+        std::cout << "installed\n";
+    return kOk;
+}
+
+Registration registration{
+    {"install",
+     "  install [--repair]          put the product into the machine: files, help, registry,\n"
+     "                              factory profiles, power scheme (--repair: factory state again)",
+     Run}};
+
+}  // namespace
+}  // namespace qw::cli
