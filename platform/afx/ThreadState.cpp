@@ -1,7 +1,5 @@
 #include "ThreadState.h"
 
-#include <unistd.h>
-
 #include <memory>
 #include <unordered_map>
 
@@ -22,7 +20,7 @@ std::unordered_map<uint32_t, std::unique_ptr<CWnd>>& Temporaries() {
 }  // namespace
 
 DWORD CurrentThreadId() {
-    thread_local const DWORD tid = static_cast<DWORD>(gettid());  // asked on every message
+    thread_local const DWORD tid = GetCurrentThreadId();  // asked on every message
     return tid;
 }
 

@@ -26,6 +26,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName) {
     if (g_app == nullptr || (InProgram(this) && !InProgram(g_app))) {
         g_app = this;
         qw::afx::CurrentThread() = this;
+        m_hThread = GetCurrentThread();
         m_nThreadID = qw::afx::CurrentThreadId();
     }
 }

@@ -14,7 +14,7 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
     app->m_lpCmdLine = app->cmdLine_.data();
     app->m_nCmdShow = nCmdShow;
 
-    // The names come from the program's file: "AQWMain.exe" is "AQWMain".
+    // The names come from the program's file: "Program.exe" is "Program".
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(hInstance, path, sizeof path);
     std::string file(path, n < sizeof path ? n : 0);
@@ -27,6 +27,7 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
         app->m_pszAppName = app->appName_.c_str();
     }
     qw::afx::CurrentThread() = app;
+    app->m_hThread = GetCurrentThread();
     app->m_nThreadID = qw::afx::CurrentThreadId();
     return TRUE;
 }

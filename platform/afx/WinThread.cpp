@@ -1,13 +1,6 @@
 // CWinThread: a thread's start, its message loop and its end; AfxBeginThread.
 #include <afxwin.h>
-#include <pthread.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <future>
-#include <memory>
-
-#include "ThreadObject.h"
 #include "ThreadState.h"
 
 namespace {
@@ -15,40 +8,15 @@ namespace {
 constexpr UINT kNcMouseMove = 0x00A0;
 constexpr UINT kSysTimer = 0x0118;  // the caret's blink timer: not a reason to go idle
 
-struct Launch {
-    CWinThread* thread;
-    std::shared_ptr<qw::afx::ThreadObject> object;
-    std::promise<void> started;
-};
-
-// Marks the thread ended once everything else of the thread is gone (its
-// desktop connection and windows too): it is the thread's first thread-local
-// object, so the last one destroyed.
-struct EndNotice {
-    std::shared_ptr<qw::afx::ThreadObject> object;
-    DWORD exitCode = 0;
-    ~EndNotice() {
-        if (object) object->Finish(exitCode);
-    }
-};
-
-void* ThreadEntry(void* arg) {
-    thread_local EndNotice notice;
-    std::unique_ptr<Launch> launch(static_cast<Launch*>(arg));
-    CWinThread* thread = launch->thread;
-    notice.object = launch->object;
+DWORD WINAPI ThreadEntry(LPVOID parameter) {
+    auto* thread = static_cast<CWinThread*>(parameter);
     qw::afx::CurrentThread() = thread;
-    thread->m_nThreadID = qw::afx::CurrentThreadId();
-    launch->started.set_value();
-    notice.object->WaitUntilResumed();
-
     // A thread whose InitInstance fails still gets its ExitInstance, whose
     // result is then the exit code.
     int code = thread->InitInstance() ? thread->Run() : thread->ExitInstance();
     qw::afx::CurrentThread() = nullptr;
     thread->Delete();
-    notice.exitCode = static_cast<DWORD>(code);
-    return nullptr;
+    return static_cast<DWORD>(code);
 }
 
 }  // namespace
@@ -58,44 +26,28 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 CWinThread::CWinThread() = default;
 
 CWinThread::~CWinThread() {
-    if (m_hThread) CloseHandle(m_hThread);
+    if (m_hThread && m_hThread != GetCurrentThread()) CloseHandle(m_hThread);
 }
 
-BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_ATTRIBUTES) {
+BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize,
+                              LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
     if (m_hThread) {
         SetLastError(ERROR_INVALID_PARAMETER);  // the object has its thread already
         return FALSE;
     }
-    auto object = std::make_shared<qw::afx::ThreadObject>((dwCreateFlags & CREATE_SUSPENDED) != 0);
-    m_hThread = qw::handles::Insert(object);
-
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    if (nStackSize != 0) {
-        size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        size_t size = (static_cast<size_t>(nStackSize) + page - 1) / page * page;
-        pthread_attr_setstacksize(&attr, std::max<size_t>(size, PTHREAD_STACK_MIN));
-    }
-    auto* launch = new Launch{this, object, {}};
-    std::future<void> started = launch->started.get_future();
-    pthread_t id;
-    int rc = pthread_create(&id, &attr, &ThreadEntry, launch);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        delete launch;
-        CloseHandle(m_hThread);
-        m_hThread = HANDLE();
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    started.wait();  // m_nThreadID is known from here on
+    // The thread waits until its handle and id are in the object.
+    DWORD id = 0;
+    HANDLE thread = ::CreateThread(lpSecurityAttrs, nStackSize, &ThreadEntry, this,
+                                   dwCreateFlags | CREATE_SUSPENDED, &id);
+    if (!thread) return FALSE;
+    m_hThread = thread;
+    m_nThreadID = id;
+    if (!(dwCreateFlags & CREATE_SUSPENDED)) ::ResumeThread(thread);
     return TRUE;
 }
 
 DWORD CWinThread::ResumeThread() {
-    auto object = qw::handles::Get<qw::afx::ThreadObject>(m_hThread);
-    return object ? object->Resume() : static_cast<DWORD>(-1);
+    return ::ResumeThread(m_hThread);
 }
 
 BOOL CWinThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,29 +1,30 @@
-// Making the window of a CWnd: CreateEx hands the object to the framework's
-// window procedure, which attaches it at the window's first message, so that
-// WM_NCCREATE and WM_CREATE already reach the object.
-//
-// A window of a class registered elsewhere has the class's procedure, not the
-// framework's. Windows' framework subclasses such a window through a CBT hook
-// before its first message; the desktop has no window hooks yet, so here the
-// window is subclassed as soon as CreateWindowExA returns. A class whose
-// procedure is DefWindowProcA (the usual case for a program's own class) then
-// gets its WM_NCCREATE and WM_CREATE again through the object, which is
-// what the hook would have given: the default procedure's part of both is
-// the same when repeated. Any other procedure had its creation messages itself.
+// Making the window of a CWnd. The object must hear its window's messages from
+// the first one on (WM_NCCREATE, WM_CREATE), whatever procedure the window's
+// class has: CreateEx watches the thread's sent messages while the window is
+// made, and at the new window's first message attaches the object and puts the
+// framework's procedure in place of the class's, which the object then calls
+// for what it leaves to the default. Windows' framework does the same from a
+// CBT hook; the desktop has none, but calls WH_CALLWNDPROC hooks before it
+// looks up the procedure of each sent message, WM_NCCREATE included.
 #include "ThreadState.h"
 #include "WndCreation.h"
 
-namespace qw::afx {
-
-CWnd* TakeWindowBeingCreated(HWND hWnd) {
-    CWnd*& creating = WindowBeingCreated();
-    CWnd* wnd = creating;
-    if (wnd == nullptr) return nullptr;
-    creating = nullptr;
-    return wnd->Attach(hWnd) ? wnd : nullptr;
+LRESULT CALLBACK CWnd::CreationHook(int nCode, WPARAM wParam, LPARAM lParam) {
+    CWnd*& creating = qw::afx::WindowBeingCreated();
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    // WM_NCCREATE is a new window's first message; only CreateWindowExA on this
+    // thread sends it, so it is the window of the innermost CreateEx waiting.
+    if (nCode == HC_ACTION && creating != nullptr && sent->message == WM_NCCREATE) {
+        CWnd* wnd = creating;
+        creating = nullptr;
+        auto previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(sent->hwnd, GWLP_WNDPROC));
+        if (wnd->Attach(sent->hwnd) && previous != &AfxWndProc) {
+            wnd->m_pfnSuper = previous;
+            ::SetWindowLongPtrA(sent->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
+        }
+    }
+    return ::CallNextHookEx(HHOOK(), nCode, wParam, lParam);
 }
-
-}  // namespace qw::afx
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
     if (cs.lpszClass == nullptr) {
@@ -49,6 +50,14 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
         PostNcDestroy();
         return FALSE;
     }
+    HHOOK hook =
+        ::SetWindowsHookExA(WH_CALLWNDPROC, &CreationHook, HINSTANCE(), qw::afx::CurrentThreadId());
+    if (!hook) {
+        DWORD error = GetLastError();
+        PostNcDestroy();
+        SetLastError(error);
+        return FALSE;
+    }
     CWnd*& creating = qw::afx::WindowBeingCreated();
     CWnd* outer = creating;
     creating = this;
@@ -57,31 +66,16 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     bool reached = creating != this;
     creating = outer;
-    if (reached) return hWnd ? TRUE : FALSE;  // a failed window took its object with it
-    if (!hWnd) {
+    DWORD error = GetLastError();
+    ::UnhookWindowsHookEx(hook);
+    if (!reached) {
         // No window was ever made: the object is cleaned up as if it had one.
-        DWORD error = GetLastError();
         PostNcDestroy();
         SetLastError(error);
         return FALSE;
     }
-    return SubclassCreated(hWnd, cs);
-}
-
-BOOL CWnd::SubclassCreated(HWND hWnd, CREATESTRUCT& cs) {
-    auto previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC));
-    if (!Attach(hWnd)) return FALSE;
-    if (previous == &AfxWndProc) return TRUE;
-    m_pfnSuper = previous;
-    ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
-    if (previous != &::DefWindowProcA) return TRUE;
-    // After DestroyWindow the object may be gone: nothing of it is touched then.
-    if (!AfxCallWndProc(this, hWnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
-        AfxCallWndProc(this, hWnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        ::DestroyWindow(hWnd);
-        return FALSE;
-    }
-    return ::IsWindow(hWnd);
+    SetLastError(error);
+    return hWnd ? TRUE : FALSE;  // a failed window took its object with it
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,

@@ -1,13 +1,10 @@
-// What making a window needs across the framework: the object waiting for its
-// window, the framework's own window classes, sizes from rectangles.
+// What making a window needs across the framework: the framework's own window
+// classes, sizes from rectangles.
 #pragma once
 
 #include <afxwin.h>
 
 namespace qw::afx {
-
-// The object CreateEx is making `hWnd` for, attached to it; null when none waits.
-CWnd* TakeWindowBeingCreated(HWND hWnd);
 
 inline constexpr char kChildClass[] = "AfxWnd";
 inline constexpr char kFrameClass[] = "AfxFrameOrView";

@@ -7,7 +7,6 @@
 
 #include "HandleMap.h"
 #include "ThreadState.h"
-#include "WndCreation.h"
 
 namespace {
 
@@ -23,7 +22,6 @@ END_MESSAGE_MAP()
 
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
-    if (wnd == nullptr) wnd = qw::afx::TakeWindowBeingCreated(hWnd);
     if (wnd == nullptr || wnd->m_hWnd != hWnd) return ::DefWindowProcA(hWnd, nMsg, wParam, lParam);
     return AfxCallWndProc(wnd, hWnd, nMsg, wParam, lParam);
 }

@@ -131,6 +131,28 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     lines_.insert(lines_.begin() + insertAt, Line{k + " = " + value, entry});
 }
 
+bool IniDocument::RemoveSection(const std::string& section) {
+    std::string s = ToLowerAscii(section);
+    std::vector<std::string> kept;
+    bool inside = false, found = false;
+    for (const Line& l : lines_) {
+        std::string t = Trim(l.text);
+        if (!t.empty() && t[0] == '[') {
+            inside = ToLowerAscii(Trim(t.substr(1, t.size() - 2))) == s;
+            if (inside) {
+                found = true;
+                if (!kept.empty() && Trim(kept.back()).empty()) kept.pop_back();
+            }
+        }
+        if (!inside) kept.push_back(l.text);
+    }
+    if (!found) return false;
+    std::string text;
+    for (const std::string& k : kept) text += k + "\n";
+    *this = Parse(text, "ini text");
+    return true;
+}
+
 std::string IniDocument::Text() const {
     std::string out;
     for (const Line& l : lines_) out += l.text + "\n";

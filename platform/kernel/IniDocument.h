@@ -34,6 +34,8 @@ public:
 
     // Changes the value in place, or appends it to its section (creating the section).
     void Set(const std::string& section, const std::string& key, const std::string& value);
+    // Drops the section with its lines (and the blank line before it); false when absent.
+    bool RemoveSection(const std::string& section);
     std::string Text() const;
     // Writes the whole text to a temporary file beside `path` and renames it over.
     void Save(const std::string& path) const;

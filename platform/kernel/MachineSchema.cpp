@@ -36,11 +36,25 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"power", "hibernation", K::Flag, 0, 1, nullptr, "hibernation file reserved"},
         {"power", "sleep_button", K::Flag, 0, 1, nullptr, "a sleep button"},
         {"power", "lid", K::Choice, 0, 0, "open|closed", "the lid"},
+        {"power", "standby_drain", K::Integer, 0, 65535, nullptr,
+         "mA drawn in standby: the hardware library's hold-time divisor, 0 unknown"},
+        {"power", "hibernate_drain", K::Integer, 0, 65535, nullptr,
+         "mA drawn in hibernation: the hardware library's hold-time divisor, 0 unknown"},
 
         {"processor", "kind", K::Integer, 0, 255, nullptr, "hardware library's processor kind"},
         {"processor", "speed_step", K::Flag, 0, 1, nullptr, "speed-step mode on"},
         {"processor", "levels", K::Integer, 0, 16, nullptr, "number of processor levels"},
         {"processor", "level", K::Integer, 0, 16, nullptr, "current processor level"},
+        {"processor", "load_script", K::IntegerList, 0, 100, nullptr,
+         "processor load in percent that the performance counters replay, in turn"},
+
+        {"ehss", "enable", K::Integer, 0, 65535, nullptr, "processor-load monitor on"},
+        {"ehss", "high", K::Integer, 0, 65535, nullptr, "high load threshold"},
+        {"ehss", "low", K::Integer, 0, 65535, nullptr, "low load threshold"},
+        {"ehss", "high_count", K::Integer, 0, 65535, nullptr, "high count limit"},
+        {"ehss", "low_count", K::Integer, 0, 65535, nullptr, "low count limit"},
+        {"ehss", "interval", K::Integer, 0, 65535, nullptr, "sampling interval in ms"},
+        {"ehss", "window", K::Integer, 0, 65535, nullptr, "samples in the moving average"},
 
         {"cooling", "types", K::Integer, 2, 3, nullptr, "cooling methods offered"},
         {"cooling", "method", K::Integer, 0, 2, nullptr, "current cooling method"},
@@ -51,7 +65,8 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"display", "lcd_levels", K::IntegerList, 0, 100, nullptr, "supported LCD values"},
         {"display", "lcd_ac", K::Integer, 0, 100, nullptr, "LCD brightness on mains"},
         {"display", "lcd_dc", K::Integer, 0, 100, nullptr, "LCD brightness on battery"},
-        {"display", "lcd_policy", K::Integer, 0, 3, nullptr, "LCD brightness policy"},
+        {"display", "lcd_policy", K::Integer, 0, 3, nullptr,
+         "policy byte the LCD reports: 0 the power source (1 mains, 2 batteries), else this"},
 
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
@@ -108,12 +123,24 @@ const std::string& Machine::DefaultIni() {
         "hibernation = 1\n"
         "sleep_button = 1\n"
         "lid = open\n"
+        "standby_drain = 500\n"
+        "hibernate_drain = 50\n"
         "\n"
         "[processor]\n"
         "kind = 1\n"
         "speed_step = 1\n"
         "levels = 8\n"
         "level = 8\n"
+        "load_script =\n"
+        "\n"
+        "[ehss]\n"
+        "enable = 1\n"
+        "high = 80\n"
+        "low = 20\n"
+        "high_count = 3\n"
+        "low_count = 3\n"
+        "interval = 1000\n"
+        "window = 4\n"
         "\n"
         "[cooling]\n"
         "types = 3\n"
@@ -126,7 +153,7 @@ const std::string& Machine::DefaultIni() {
         "lcd_levels = 20 40 60 80 100\n"
         "lcd_ac = 100\n"
         "lcd_dc = 60\n"
-        "lcd_policy = 1\n"
+        "lcd_policy = 0\n"
         "\n"
         "[battery1]\n"
         "design_capacity = 50000\n"

@@ -29,13 +29,22 @@ void* detail::OwnSymbol(const Module& m, const char* name) {
 
 namespace {
 
+// A named export, unless the library's filter (qwexports.h) says it is not there.
+FARPROC NamedProc(const Module& m, const char* name) {
+    void* address = OwnSymbol(m, name);
+    if (address == nullptr) return nullptr;
+    auto present = reinterpret_cast<QW_EXPORT_PRESENT>(OwnSymbol(m, QW_EXPORT_FILTER_SYMBOL));
+    if (present != nullptr && present(name) == 0) return nullptr;
+    return reinterpret_cast<FARPROC>(address);
+}
+
 FARPROC FileProc(const Module& m, LPCSTR name) {
-    if (!IS_INTRESOURCE(name)) return reinterpret_cast<FARPROC>(OwnSymbol(m, name));
+    if (!IS_INTRESOURCE(name)) return NamedProc(m, name);
     WORD ordinal = LOWORD(name);
     auto* table = static_cast<const QW_EXPORT_ORDINAL*>(OwnSymbol(m, QW_ORDINAL_TABLE_SYMBOL));
     if (ordinal == 0 || table == nullptr) return nullptr;
     for (; table->name != nullptr; ++table)
-        if (table->ordinal == ordinal) return reinterpret_cast<FARPROC>(OwnSymbol(m, table->name));
+        if (table->ordinal == ordinal) return NamedProc(m, table->name);
     return nullptr;
 }
 

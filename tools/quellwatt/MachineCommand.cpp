@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "DesktopVerbs.h"
+#include "HardwareVerbs.h"
 #include "kernel/Machine.h"
 
 namespace qw::cli {
@@ -54,24 +55,18 @@ int Status(const std::vector<std::string>& args, const Options& options) {
     return kOk;
 }
 
-int Set(const std::vector<std::string>& args, const Options&) {
-    if (args.size() != 2) throw UsageError("set needs SECTION.KEY VALUE");
-    std::filesystem::path dir = Machine::Locate();
-    if (!Machine::IsMachine(dir)) throw Failure(dir.string() + ": not a machine");
-    Machine m(dir);
-    m.Set(args[0], args[1]);
-    return kOk;
-}
-
 int Run(const std::vector<std::string>& args, const Options& options) {
     if (args.empty())
-        throw UsageError("machine needs a sub-command: create, boot, shutdown, status or set");
+        throw UsageError(
+            "machine needs a sub-command: create, boot, shutdown, status, show, hardware or set");
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "create") return Create(rest, options);
     if (args[0] == "status") return Status(rest, options);
     if (args[0] == "boot") return MachineBoot(rest, options);
     if (args[0] == "shutdown") return MachineShutdown(rest, options);
-    if (args[0] == "set") return Set(rest, options);
+    if (args[0] == "set") return MachineSet(rest, options);
+    if (args[0] == "show") return MachineShow(rest, options);
+    if (args[0] == "hardware") return MachineHardware(rest, options);
     throw UsageError("unknown sub-command '" + args[0] + "'");
 }
 
@@ -81,7 +76,10 @@ Registration registration{
      "  machine boot                start the machine's desktop (returns once it answers)\n"
      "  machine shutdown            stop the machine's desktop\n"
      "  machine status              where the machine is, what it is, whether it runs\n"
-     "  machine set SECTION.KEY VALUE   change a setting of machine.ini",
+     "  machine show                the hardware: power source, batteries, processor ...\n"
+     "  machine hardware [--after N] the hardware library's calls the running machine saw\n"
+     "  machine set SECTION.KEY VALUE\n"
+     "                              change a setting (through the machine while it runs)",
      Run}};
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the framework adds to a message: SendMessage to a window of the calling
 // thread through a plain window procedure, and through a window object whose
-// handler is the last of a derived map's entries.
+// handler is the last of a derived map's entries; and what a frame's life costs.
 #include <afxwin.h>
 #include <benchmark/benchmark.h>
 
@@ -56,5 +56,30 @@ void SendUnmappedToDefault(benchmark::State& state) {
     frame->DestroyWindow();
 }
 BENCHMARK(SendUnmappedToDefault);
+
+// A plain window's whole life, for comparison.
+void CreateAndDestroyPlainWindow(benchmark::State& state) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Plain;
+    wc.lpszClassName = "BenchPlainLife";
+    RegisterClassA(&wc);
+    for (auto _ : state) {
+        HWND hwnd = CreateWindowExA(0, "BenchPlainLife", "Bench", WS_POPUP, 0, 0, 1, 1, HWND(),
+                                    HMENU(), HINSTANCE(), nullptr);
+        if (!hwnd) state.SkipWithError("CreateWindowExA");
+        DestroyWindow(hwnd);
+    }
+}
+BENCHMARK(CreateAndDestroyPlainWindow)->Unit(benchmark::kMicrosecond);
+
+// A frame's whole life: its window made (with the creation hook) and destroyed.
+void CreateAndDestroyFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* frame = new CBenchFrame;
+        if (!frame->Create(nullptr, "Bench", WS_POPUP)) state.SkipWithError("Create");
+        frame->DestroyWindow();
+    }
+}
+BENCHMARK(CreateAndDestroyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,9 +2,13 @@
 // (`CMyApp theApp;`) runs through AfxWinMain, whose result is the exit code.
 #include <afxwin.h>
 
-#include "CommandLine.h"
+#include "CommandTail.h"
 
-int main(int argc, char** argv) {
-    std::string commandLine = qw::afx::JoinArguments({argv + (argc > 0 ? 1 : 0), argv + argc});
-    return AfxWinMain(GetModuleHandleA(nullptr), HINSTANCE(), commandLine.data(), SW_SHOWDEFAULT);
+int main() {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    GetStartupInfoA(&si);
+    int show = (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : SW_SHOWDEFAULT;
+    return AfxWinMain(GetModuleHandleA(nullptr), HINSTANCE(),
+                      qw::afx::CommandTail(GetCommandLineA()), show);
 }

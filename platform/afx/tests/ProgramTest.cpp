@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BootedMachine.h"
-#include "main/CommandLine.h"
+#include "main/CommandTail.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestMachine.h"
 
@@ -68,20 +68,24 @@ TEST(Program, ARegisteredMessageFromAnotherProcessReachesTheMainFrame) {
     EXPECT_FALSE(IsWindow(frame));
 }
 
-TEST(CommandLine, ArgumentsAreQuotedAsAWindowsProgramSplitsThem) {
+TEST(CommandLine, TheApplicationGetsWhatFollowsTheProgramsName) {
     struct Case {
-        std::vector<std::string> args;
         std::string line;
+        std::string tail;
     } cases[] = {
-        {{}, ""},
-        {{"/S"}, "/S"},
-        {{"a", "b c"}, "a \"b c\""},
-        {{""}, "\"\""},
-        {{"C:\\Program Files\\"}, "\"C:\\Program Files\\\\\""},
-        {{"a\\\\b"}, "a\\\\b"},
-        {{"x\\\"y"}, "\"x\\\\\\\"y\""},
+        {"AQWMain.exe /S", "/S"},
+        {"\"C:\\Program Files\\ARVENTO\\AQWMain.exe\"   /S x", "/S x"},
+        {"\"C:\\a b\\p.exe\"/S", "/S"},
+        {"AQWMain.exe", ""},
+        {"AQWMain.exe \t ", ""},
+        {"\"unterminated /S", ""},
+        {"p.exe\tfirst  \"second arg\" ", "first  \"second arg\" "},
+        {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(qw::afx::JoinArguments(c.args), c.line);
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        EXPECT_EQ(qw::afx::CommandTail(line.data()), c.tail) << c.line;
+    }
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 // the exit code, on the process's own desktop.
 #include <afxwin.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <future>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "ThreadObject.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
@@ -106,8 +104,9 @@ protected:
         return future.get();
     }
     DWORD ExitCode(CWinThread* thread) {
-        DWORD code = 0;
-        EXPECT_TRUE(qw::afx::WaitForThread(thread->m_hThread, 10000, &code));
+        EXPECT_EQ(WaitForSingleObject(thread->m_hThread, 10000), WAIT_OBJECT_0);
+        DWORD code = STILL_ACTIVE;
+        EXPECT_TRUE(GetExitCodeThread(thread->m_hThread, &code));
         return code;
     }
 
@@ -123,7 +122,7 @@ TEST_F(Threads, ClosingTheMainWindowEndsRunAndExitInstanceGivesTheExitCode) {
     HWND hwnd = Ready();
     ASSERT_TRUE(IsWindow(hwnd));
     EXPECT_EQ(GetWindowThreadProcessId(hwnd, nullptr), thread->m_nThreadID);
-    EXPECT_NE(thread->m_nThreadID, static_cast<DWORD>(gettid()));
+    EXPECT_NE(thread->m_nThreadID, GetCurrentThreadId());
 
     SendMessageA(hwnd, WM_CLOSE, 0, 0);  // the frame goes, and with it the loop
     EXPECT_EQ(ExitCode(thread), 40u);    // WM_QUIT's 0 plus the bonus

@@ -177,14 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassSource{"FrameDefault", []() -> LPCSTR { return nullptr; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A class with a procedure of its own: it keeps its messages' default handling.
+// A class with a procedure of its own: what the object leaves to the default goes there.
 LRESULT CALLBACK OwnProcedure(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_CREATE) journal.push_back("own create");
     if (msg == WM_USER + 9) return 99;
     return DefWindowProcA(hwnd, msg, w, l);
 }
 
-TEST_F(Framework, AClassWithItsOwnProcedureKeepsItBehindTheMap) {
+TEST_F(Framework, AClassWithItsOwnProcedureIsTheObjectsDefault) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = OwnProcedure;
     wc.lpszClassName = "ProbeOwnClass";
@@ -192,8 +192,8 @@ TEST_F(Framework, AClassWithItsOwnProcedureKeepsItBehindTheMap) {
     bool deleted = false;
     auto* frame = new CProbeFrame(false, &deleted);
     ASSERT_TRUE(frame->Create("ProbeOwnClass", "Own", WS_POPUP));
-    // Its procedure had the creation messages; the object hears what follows.
-    EXPECT_EQ(journal, std::vector<std::string>{"own create"});
+    // The object hears the creation first and passes it on to the class's procedure.
+    EXPECT_EQ(journal, (std::vector<std::string>{"create Own|Own", "own create"}));
     EXPECT_EQ(frame->SendMessage(WM_PROBE_ADD, 4, 5), 9);
     EXPECT_EQ(frame->SendMessage(WM_USER + 9), 99);
     HWND hwnd = frame->m_hWnd;
@@ -312,6 +312,34 @@ TEST_F(Framework, AChildObjectLetsGoOfItsWindowWhenTheParentGoes) {
     EXPECT_FALSE(child.m_hWnd);
     EXPECT_FALSE(IsWindow(hChild));
     EXPECT_EQ(CWnd::FromHandlePermanent(hChild), nullptr);
+}
+
+// A frame that makes a child window while it is being created.
+class CNestingFrame : public CFrameWnd {
+public:
+    CWnd child;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT cs) {
+        if (CFrameWnd::OnCreate(cs) == -1) return -1;
+        RECT r{0, 0, 5, 5};
+        return child.Create(nullptr, "Inner", WS_VISIBLE, r, this, 1) ? 0 : -1;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNestingFrame, CFrameWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(Framework, AWindowMadeWhileAnotherIsCreatedGetsItsOwnObject) {
+    auto* frame = new CNestingFrame;
+    ASSERT_TRUE(frame->Create(kProgramClass, "Outer", WS_POPUP));
+    EXPECT_EQ(CWnd::FromHandlePermanent(frame->m_hWnd), frame);
+    EXPECT_EQ(CWnd::FromHandlePermanent(frame->child.m_hWnd), &frame->child);
+    EXPECT_EQ(WindowText(frame->child.m_hWnd), "Inner");
+    EXPECT_EQ(frame->child.GetParent(), frame);
+    frame->DestroyWindow();
 }
 
 TEST_F(Framework, AWindowObjectDestroysItsWindowWhenItGoesFirst) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop/server/Client.h"
+#include "desktop/server/MachineState.h"
 #include "desktop/server/ServerLog.h"
 #include "desktop/server/SharedWindows.h"
 
@@ -63,6 +64,7 @@ public:
 
     SharedWindows& shared;
     ServerLog& log;
+    MachineState machine;  // the hardware and the OS power side
 
     // Threads.
     bool Register(Client& client);  // false when the thread already has a queue

@@ -1,3 +1,4 @@
+#include "desktop/protocol/Hardware.h"
 #include "desktop/protocol/Wire.h"
 #include "desktop/server/Client.h"
 #include "desktop/server/Handlers.h"
@@ -7,11 +8,8 @@ namespace qw::desktop::server {
 Verdict Dispatch(Client& sender, uint16_t code, const char* body, size_t size) {
     using proto::Code;
     if (!sender.greeted && code != static_cast<uint16_t>(Code::Hello)) return Verdict::Drop;
-    // A control connection has no queue: it may only ask about the session.
-    if (sender.control && code != static_cast<uint16_t>(Code::Status) &&
-        code != static_cast<uint16_t>(Code::Shutdown) &&
-        code != static_cast<uint16_t>(Code::ListWindows))
-        return Verdict::Drop;
+    // A control connection has no queue: it may only ask about the session and the machine.
+    if (sender.control && !proto::ControlMayAsk(code)) return Verdict::Drop;
     switch (static_cast<proto::Code>(code)) {
 #define QW_FIELD(type, name)
 #define QW_STRUCT(Name, fields)

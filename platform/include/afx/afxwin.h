@@ -11,9 +11,6 @@
 #include "afx.h"
 #include "afxmsg_.h"
 
-#ifndef CREATE_SUSPENDED
-#define CREATE_SUSPENDED 0x00000004
-#endif
 #ifndef THREAD_PRIORITY_NORMAL
 #define THREAD_PRIORITY_LOWEST (-2)
 #define THREAD_PRIORITY_BELOW_NORMAL (-1)
@@ -181,7 +178,8 @@ protected:
     WNDPROC m_pfnSuper = nullptr;  // the procedure the framework's took over, if any
 
 private:
-    BOOL SubclassCreated(HWND hWnd, CREATESTRUCT& cs);
+    // Attaches CreateEx's object to its window before the window's first message.
+    static LRESULT CALLBACK CreationHook(int nCode, WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

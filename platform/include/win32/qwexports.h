@@ -20,3 +20,20 @@ struct QW_EXPORT_ORDINAL {
 #define QW_EXPORT_ORDINALS(...)                             \
     extern "C" __attribute__((visibility("default"), used)) \
     const QW_EXPORT_ORDINAL QwOrdinalExports[] = {__VA_ARGS__, {0, nullptr}}
+
+// A library whose exports depend on the machine (a hardware library that lacks an
+// entry point on some machines) publishes, once, the question whether one is there:
+//
+//     static int Present(const char* name) { ... }
+//     QW_EXPORT_FILTER(Present);
+//
+// GetProcAddress asks it for every name it would find, by name or by ordinal, and
+// fails with ERROR_PROC_NOT_FOUND for a name it answers 0 for.
+#define QW_EXPORT_FILTER_SYMBOL "QwExportPresent"
+typedef int (*QW_EXPORT_PRESENT)(const char* name);
+
+#define QW_EXPORT_FILTER(fn)                                                     \
+    extern "C" __attribute__((visibility("default"), used)) int QwExportPresent( \
+        const char* name) {                                                      \
+        return fn(name);                                                         \
+    }

@@ -179,6 +179,24 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 #define WM_USER 0x0400
 #define WM_APP 0x8000
 
+// Power broadcasts: WM_POWERBROADCAST's wParam, and the answer that refuses a suspend.
+#define PBT_APMQUERYSUSPEND 0x0000
+#define PBT_APMQUERYSUSPENDFAILED 0x0002
+#define PBT_APMSUSPEND 0x0004
+#define PBT_APMRESUMECRITICAL 0x0006
+#define PBT_APMRESUMESUSPEND 0x0007
+#define PBT_APMBATTERYLOW 0x0009
+#define PBT_APMPOWERSTATUSCHANGE 0x000A
+#define PBT_APMOEMEVENT 0x000B
+#define PBT_APMRESUMEAUTOMATIC 0x0012
+#define BROADCAST_QUERY_DENY 0x424D5144
+
+// System metrics. Only the edition metrics are kept; another index gives 0, as
+// Windows answers an index it does not know.
+#define SM_TABLETPC 86
+#define SM_MEDIACENTER 87
+WINBASEAPI int WINAPI GetSystemMetrics(int nIndex);
+
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L

@@ -1,0 +1,26 @@
+// The video port's display-brightness interface, as the ACPI display device "\\.\LCD"
+// serves it.
+#pragma once
+
+#include "winioctl.h"
+#include "wintypes.h"
+
+#define IOCTL_VIDEO_QUERY_SUPPORTED_BRIGHTNESS \
+    CTL_CODE(FILE_DEVICE_VIDEO, 0x125, METHOD_BUFFERED, FILE_ANY_ACCESS)  // 0x230494
+#define IOCTL_VIDEO_QUERY_DISPLAY_BRIGHTNESS \
+    CTL_CODE(FILE_DEVICE_VIDEO, 0x126, METHOD_BUFFERED, FILE_ANY_ACCESS)  // 0x230498
+#define IOCTL_VIDEO_SET_DISPLAY_BRIGHTNESS \
+    CTL_CODE(FILE_DEVICE_VIDEO, 0x127, METHOD_BUFFERED, FILE_ANY_ACCESS)  // 0x23049C
+
+// DISPLAY_BRIGHTNESS.ucDisplayPolicy
+#define DISPLAYPOLICY_AC 0x00000001
+#define DISPLAYPOLICY_DC 0x00000002
+#define DISPLAYPOLICY_BOTH 0x00000003
+
+typedef struct _DISPLAY_BRIGHTNESS {
+    UCHAR ucDisplayPolicy;
+    UCHAR ucACBrightness;  // percent, 0 to 100
+    UCHAR ucDCBrightness;
+} DISPLAY_BRIGHTNESS, *PDISPLAY_BRIGHTNESS;
+
+static_assert(sizeof(DISPLAY_BRIGHTNESS) == 3, "DISPLAY_BRIGHTNESS is 3 bytes");

@@ -1,0 +1,82 @@
+#include "machine/RunningMachine.h"
+
+#include <cstdio>
+
+#include "machine/Broadcast.h"
+#include "machine/MachineLink.h"
+#include "machine/SystemPowerStatus.h"
+
+namespace qw::machine {
+namespace {
+
+constexpr const char* kUnreachable = "the machine's desktop does not answer";
+
+Outcome Fail(const std::string& message) {
+    return {false, message};
+}
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08x", v);
+    return buf;
+}
+
+void TellPowerStatus() {
+    proto::HardwareFacts facts;
+    std::string details;
+    if (Facts(&facts)) {
+        const char* source = facts.acLine == 1   ? "mains"
+                             : facts.acLine == 0 ? "battery"
+                                                 : "unknown";
+        int charge = CombinedPercent(facts);
+        details = std::string("source=") + source +
+                  " charge=" + (charge < 0 ? std::string("none") : std::to_string(charge));
+    }
+    BroadcastPower(PBT_APMPOWERSTATUSCHANGE, 0, details);
+}
+
+Outcome Wake(uint32_t op, WPARAM event) {
+    proto::PowerTransitionReply reply;
+    if (!Transition(op, &reply)) return Fail(kUnreachable);
+    if (reply.error != 0) return Fail(reply.reason);
+    BroadcastPower(event, 0);
+    if (reply.pending) TellPowerStatus();
+    return {};
+}
+
+}  // namespace
+
+Outcome ChangeRunning(const std::vector<proto::SettingChange>& changes) {
+    proto::MachineChangeReply reply;
+    if (!Change(changes, &reply)) return Fail(kUnreachable);
+    if (reply.error != 0) return Fail(reply.reason);
+    if (reply.powerChanged && !reply.asleep) TellPowerStatus();
+    return {};
+}
+
+Outcome Suspend() {
+    proto::PowerTransitionReply reply;
+    if (!Transition(proto::kPowerQuerySuspend, &reply)) return Fail(kUnreachable);
+    if (reply.error != 0) return Fail(reply.reason);
+    // lParam bit 0: the programs may ask their user (a suspend the user asked for).
+    BroadcastResult query = BroadcastPower(PBT_APMQUERYSUSPEND, 1);
+    if (query.deniedBy) {
+        BroadcastPower(PBT_APMQUERYSUSPENDFAILED, 0);
+        return Fail("the suspend was refused by window " + Hex(query.deniedBy.value) + " (pid " +
+                    std::to_string(query.deniedByPid) + ")");
+    }
+    if (!Transition(proto::kPowerSuspend, &reply)) return Fail(kUnreachable);
+    if (reply.error != 0) return Fail(reply.reason);
+    BroadcastPower(PBT_APMSUSPEND, 0);
+    return {};
+}
+
+Outcome Resume() {
+    return Wake(proto::kPowerResume, PBT_APMRESUMESUSPEND);
+}
+
+Outcome ResumeCritical() {
+    return Wake(proto::kPowerResumeCritical, PBT_APMRESUMECRITICAL);
+}
+
+}  // namespace qw::machine

@@ -1,0 +1,104 @@
+// A program for the hardware tests: its windows hear the power broadcasts and say
+// what they heard together with the power status they then read, one line each:
+//   power EVENT ac=N charge=N flag=N
+// Commands on standard input, one a line:
+//   window CLASS    -> hwnd 0x...
+//   deny 1|0        the windows refuse (or allow) a suspend from now on
+//   status          -> status ac=N charge=N flag=N
+//   quit
+#include <systempower.h>
+#include <unistd.h>
+#include <winuser.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr UINT kCommand = WM_APP + 100;
+bool deny = false;
+
+void Say(const std::string& line) {
+    std::cout << line << std::endl;
+}
+
+std::string StatusText() {
+    SYSTEM_POWER_STATUS s{};
+    if (!GetSystemPowerStatus(&s)) return "failed";
+    return "ac=" + std::to_string(s.ACLineStatus) +
+           " charge=" + std::to_string(s.BatteryLifePercent) +
+           " flag=" + std::to_string(s.BatteryFlag);
+}
+
+LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_POWERBROADCAST) {
+        Say("power " + std::to_string(wp) + " " + StatusText());
+        if (wp == PBT_APMQUERYSUSPEND && deny) return BROADCAST_QUERY_DENY;
+        return TRUE;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void Run(const std::string& line) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    static std::set<std::string> classes;
+    if (verb == "window") {
+        std::string cls;
+        in >> cls;
+        if (classes.insert(cls).second) {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = PeerProc;
+            wc.lpszClassName = cls.c_str();
+            RegisterClassA(&wc);
+        }
+        HWND h = CreateWindowExA(0, cls.c_str(), "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, HWND(),
+                                 HMENU(), HINSTANCE(), nullptr);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%08x", h.value);
+        Say(std::string("hwnd ") + buf);
+    } else if (verb == "deny") {
+        int on = 0;
+        in >> on;
+        deny = on != 0;
+        Say("deny " + std::to_string(on));
+    } else if (verb == "status") {
+        Say("status " + StatusText());
+    } else if (verb == "quit") {
+        PostQuitMessage(0);
+    } else {
+        Say("unknown " + verb);
+    }
+}
+
+}  // namespace
+
+int main() {
+    DWORD mainThread = static_cast<DWORD>(gettid());
+    MSG msg;
+    PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);
+    std::thread([mainThread] {
+        std::string line;
+        while (std::getline(std::cin, line))
+            PostThreadMessageA(mainThread, kCommand, 0,
+                               reinterpret_cast<LPARAM>(new std::string(line)));
+        PostThreadMessageA(mainThread, kCommand, 0,
+                           reinterpret_cast<LPARAM>(new std::string("quit")));
+    }).detach();
+    Say("ready " + std::to_string(getpid()) + " " + std::to_string(mainThread));
+    while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
+        if (msg.message == kCommand && !msg.hwnd) {
+            std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
+            Run(*line);
+            continue;
+        }
+        DispatchMessageA(&msg);
+    }
+    return 0;
+}
