@@ -9,8 +9,8 @@ USHORT StepDown(USHORT usLevel, USHORT usFloor) {
 }
 
 ULONG WindowOf(const EHSS_PARAM& param) {
-    if (param.usWindow == 0) return 1;
-    return param.usWindow > CLoadMonitor::kRingSize ? CLoadMonitor::kRingSize : param.usWindow;
+    if (param.wWindow == 0) return 1;
+    return param.wWindow > CLoadMonitor::kRingSize ? CLoadMonitor::kRingSize : param.wWindow;
 }
 
 }  // namespace
@@ -33,24 +33,24 @@ bool CLoadMonitor::Sample(LONG lSample, USHORT* pusCurrent, USHORT usFloor, USHO
 }
 
 void CLoadMonitor::CountRuns(LONG lSample) {
-    if (lSample >= m_Param.usHighThreshold) {
-        if (m_ulHighCount <= m_Param.usHighCountLimit) ++m_ulHighCount;
+    if (lSample >= m_Param.wHighThreshold) {
+        if (m_ulHighCount <= m_Param.wHighCountLimit) ++m_ulHighCount;
         m_ulLowCount = 0;
         return;
     }
     m_ulHighCount = 0;
-    if (lSample >= m_Param.usLowThreshold)
+    if (lSample >= m_Param.wLowThreshold)
         m_ulLowCount = 0;
-    else if (m_ulLowCount <= m_Param.usLowCountLimit)
+    else if (m_ulLowCount <= m_Param.wLowCountLimit)
         ++m_ulLowCount;
 }
 
 bool CLoadMonitor::Decide(USHORT* pusCurrent, USHORT usFloor, USHORT usTop) {
     USHORT& c = *pusCurrent;
-    const bool bHighAverage = m_ulAverage >= m_Param.usHighThreshold;
-    const bool bLowAverage = m_ulAverage < m_Param.usLowThreshold;
-    const bool bHighRun = m_ulHighCount > m_Param.usHighCountLimit;
-    const bool bLowRun = m_ulLowCount > m_Param.usLowCountLimit;
+    const bool bHighAverage = m_ulAverage >= m_Param.wHighThreshold;
+    const bool bLowAverage = m_ulAverage < m_Param.wLowThreshold;
+    const bool bHighRun = m_ulHighCount > m_Param.wHighCountLimit;
+    const bool bLowRun = m_ulLowCount > m_Param.wLowCountLimit;
     bool bChanged = false;
     if (c == usFloor) {
         if (bHighAverage) {

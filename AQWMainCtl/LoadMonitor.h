@@ -3,9 +3,8 @@
 // between the floor and the top.
 #pragma once
 
+#include <APeculiarity.h>
 #include <wintypes.h>
-
-#include "Library.h"
 
 class CLoadMonitor {
 public:
