@@ -12,7 +12,7 @@ endfunction()
 function(qw_program name file_name)
   add_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME "${file_name}" BUILD_RPATH "$ORIGIN")
-  target_link_libraries(${name} PRIVATE qwplatform)
+  target_link_libraries(${name} PRIVATE qwplatform qwprogramstart)
 endfunction()
 
 # One test executable; each test case runs in a process of its own.

@@ -36,6 +36,7 @@ struct Module {
     // with the program, or pulled in by another library): never unloaded, as Windows
     // never unloads the modules a program imports.
     bool pinned = false;
+    bool attached = false;  // its DllMain accepted DLL_PROCESS_ATTACH
 };
 
 // One lock for the table and for dlopen/dlclose; recursive because a library's
@@ -63,5 +64,18 @@ Module* AddSystem(const SystemModule& system);
 
 // Drops the entry; the caller closes its dlopen handle afterwards.
 void Remove(HMODULE handle);
+
+// The files the dynamic loader holds, in its order: what the program needs after the
+// program (whose own entry has no name and is left out), then what was loaded later.
+std::vector<std::string> LoadedObjectNames();
+
+// The symbol only when `m` itself defines it (not a library it links against). Null when not.
+void* OwnSymbol(const Module& m, const char* name);
+
+// Calls the module's DllMain, if it defines one, with DLL_PROCESS_ATTACH; false when it
+// returned FALSE (DllMain has then had DLL_PROCESS_DETACH too, as Windows does).
+bool RunAttach(Module& m);
+// DLL_PROCESS_DETACH for a module whose attach succeeded.
+void RunDetach(Module& m);
 
 }  // namespace qw::modules::detail

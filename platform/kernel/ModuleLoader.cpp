@@ -137,7 +137,18 @@ Module* LoadFile(const fs::path& host, DWORD* error) {
     }
     Module* m = Attach(dl, before != nullptr);
     if (before != nullptr) dlclose(before);
-    if (m == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;
+    if (m == nullptr) {
+        *error = ERROR_NOT_ENOUGH_MEMORY;
+        return nullptr;
+    }
+    // A library new to the process gets its DllMain; a FALSE unloads it again.
+    if (before == nullptr && !RunAttach(*m)) {
+        void* doomed = m->dl;
+        Remove(m->handle);
+        dlclose(doomed);
+        *error = ERROR_DLL_INIT_FAILED;
+        return nullptr;
+    }
     return m;
 }
 
@@ -198,6 +209,7 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
     }
     if (m->loads > 0) --m->loads;
     if (m->pinned || m->loads > 0) return TRUE;
+    RunDetach(*m);
     doomed = m->dl;
     Remove(hLibModule);
     // Destructors of the library run here and may load or free others.

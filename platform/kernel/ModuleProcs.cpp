@@ -13,11 +13,9 @@
 namespace qw::modules {
 using namespace detail;
 
-namespace {
-
-// The symbol only when `m` itself defines it: dlsym also searches the libraries that
-// `m` links against, whose exports are not `m`'s on Windows.
-void* OwnSymbol(const Module& m, const char* name) {
+// dlsym also searches the libraries that `m` links against, whose exports are not `m`'s
+// on Windows.
+void* detail::OwnSymbol(const Module& m, const char* name) {
     if (m.dl == nullptr) return nullptr;
     void* address = dlsym(m.dl, name);
     if (address == nullptr) return nullptr;
@@ -28,6 +26,8 @@ void* OwnSymbol(const Module& m, const char* name) {
         return nullptr;
     return address;
 }
+
+namespace {
 
 // A named export, unless the library's filter (qwexports.h) says it is not there.
 FARPROC NamedProc(const Module& m, const char* name) {

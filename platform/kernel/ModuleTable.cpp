@@ -52,19 +52,6 @@ const link_map* MapOf(void* dl) {
     return map;
 }
 
-// The names of the objects the dynamic loader holds (the program's own entry has none).
-std::vector<std::string> LoadedObjectNames() {
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
-                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
-            return 0;
-        },
-        &names);
-    return names;
-}
-
 Module* AdoptLoadedObject(const std::string& name) {
     void* dl = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     return dl != nullptr ? Attach(dl, true) : nullptr;
@@ -84,6 +71,18 @@ const link_map* PlatformMap() {
 }  // namespace
 
 namespace detail {
+
+std::vector<std::string> LoadedObjectNames() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
 
 std::recursive_mutex& LoaderLock() {
     static auto* lock = new std::recursive_mutex;

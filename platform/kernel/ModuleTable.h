@@ -49,6 +49,14 @@ struct SystemModuleRegistration {
 // The Windows folder that system modules appear to live in.
 inline constexpr const char* kSystemFolder = "C:\\WINDOWS\\system32";
 
+// ---- Entry points ----
+
+// Calls DllMain (DLL_PROCESS_ATTACH) of every library that the program came with, those
+// a library needs before it, as Windows does before a program's own code runs. LoadLibraryA
+// calls it for the libraries it loads. False, and the library's file name, when one
+// returned FALSE: Windows then refuses to start the program.
+bool AttachLinkedLibraries(std::string* failed);
+
 // ---- Loaded modules ----
 
 // The file the module's code comes from; for a system module the platform library.

@@ -2,9 +2,11 @@
 
 #include <winerror.h>
 
+#include <atomic>
 #include <span>
 #include <thread>
 
+#include "registry/Registry.h"
 #include "registry/Schema.h"
 
 namespace qw::registry {
@@ -141,8 +143,27 @@ std::string_view Query::Blob(int column) const {
                            : std::string_view(static_cast<const char*>(data), size);
 }
 
+namespace {
+std::atomic<uint64_t> allTransactions{0};
+std::atomic<uint64_t> writeTransactions{0};
+
+void CountTransaction(bool write) {
+    allTransactions.fetch_add(1, std::memory_order_relaxed);
+    if (write) writeTransactions.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+void CountCall() {
+    allTransactions.fetch_add(1, std::memory_order_relaxed);
+}
+
+TransactionCounts Transactions() {
+    return {allTransactions.load(), writeTransactions.load()};
+}
+
 void Database::BeginScope(bool write) {
     if (scopeDepth_ == 0) {
+        CountTransaction(write);
         Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
         scopeWrites_ = write;
     } else {
@@ -175,6 +196,7 @@ void Database::EndScope(bool commit) {
 
 Transaction::Transaction(Database& db, Kind kind) : db_(db), nested_(db.ScopeDepth() > 0) {
     if (!nested_) {
+        if (kind == kWrite) writeTransactions.fetch_add(1, std::memory_order_relaxed);
         Query(db_, kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN").Run();
         return;
     }

@@ -86,6 +86,9 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// Counts a registry call that reached the database (Registry.h, Transactions()).
+void CountCall();
+
 // BEGIN (a consistent snapshot for reads) or BEGIN IMMEDIATE (takes the write
 // lock first, so a writer never fails half-way for want of it). Rolled back
 // unless committed. Inside a caller's scope it is a savepoint of that scope.

@@ -50,4 +50,14 @@ private:
     int64_t lastKeyId_ = 0;  // keys above it were made inside the scope
 };
 
+// The registry transactions of this process so far, for benchmarks and tests that count what
+// an operation costs: a registry call that reached the database outside a scope is one
+// (SQLite's own for a single read), a ScopedTransaction is one with all the calls inside;
+// `writes` of them wrote, or could have.
+struct TransactionCounts {
+    uint64_t total = 0;
+    uint64_t writes = 0;
+};
+TransactionCounts Transactions();
+
 }  // namespace qw::registry

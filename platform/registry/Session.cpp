@@ -12,6 +12,7 @@ Session& Session::Get() {
 }
 
 Database& Session::Db() {
+    reached_ = true;
     if (!db_) db_ = std::make_unique<Database>(Machine::Current().RegistryPath(), busyTimeout_);
     return *db_;
 }

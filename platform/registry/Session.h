@@ -41,6 +41,9 @@ public:
     void SetBusyTimeout(std::chrono::milliseconds timeout);
     // Handles of keys with a higher id name keys that a rollback took back.
     void ForgetKeysAbove(int64_t id);
+    // Whether the call under way has used the connection outside a scope (for Transactions()).
+    void StartCall() { reached_ = false; }
+    bool ReachedOnItsOwn() const { return reached_ && db_ && db_->ScopeDepth() == 0; }
 
 private:
     Session() = default;
@@ -50,6 +53,7 @@ private:
     std::chrono::milliseconds busyTimeout_{5000};
     std::unordered_map<uint32_t, OpenKey> keys_;
     uint32_t next_ = 0x400;
+    bool reached_ = false;
 };
 
 // Runs one registry call under the session's lock; no exception leaves it.
@@ -57,6 +61,13 @@ template <class Body>
 LONG Call(Body&& body) noexcept {
     Session& session = Session::Get();
     std::lock_guard lock(session.Mutex());
+    session.StartCall();
+    struct Counted {
+        Session& s;
+        ~Counted() {
+            if (s.ReachedOnItsOwn()) CountCall();
+        }
+    } counted{session};
     try {
         return body(session);
     } catch (const SqlError& e) {
