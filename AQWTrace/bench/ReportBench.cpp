@@ -23,4 +23,3 @@ void BM_SplitPath(benchmark::State& state) {
 BENCHMARK(BM_SplitPath);
 
 }  // namespace
-

@@ -30,7 +30,9 @@ std::vector<char*> Argv(const std::string& path, const std::vector<std::string>&
     return argv;
 }
 
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+int ExitCode(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace
 

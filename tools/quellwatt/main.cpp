@@ -24,19 +24,33 @@ void PrintHelp(std::ostream& out) {
 
 }  // namespace
 
-Registration::Registration(Verb verb) { Table().push_back(std::move(verb)); }
+Registration::Registration(Verb verb) {
+    Table().push_back(std::move(verb));
+}
 
-const std::vector<Verb>& Verbs() { return Table(); }
+const std::vector<Verb>& Verbs() {
+    return Table();
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];

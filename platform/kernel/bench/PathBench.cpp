@@ -65,4 +65,3 @@ void ProfileString(benchmark::State& state) {
 BENCHMARK(ProfileString);
 
 }  // namespace
-

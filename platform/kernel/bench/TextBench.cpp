@@ -56,4 +56,3 @@ void Utf8ToWide(benchmark::State& state) {
 BENCHMARK(Utf8ToWide);
 
 }  // namespace
-

@@ -1,10 +1,9 @@
 // The umbrella header compiles on its own, in either order with its parts, and the
 // sizes the product relies on hold together.
+#include <fileapi.h>
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <winreg.h>
-#include <fileapi.h>
-
-#include <gtest/gtest.h>
 
 TEST(WindowsHeader, HandlesAreThirtyTwoBitsAndParametersPointerSized) {
     static_assert(sizeof(HWND) == 4 && sizeof(HKEY) == 4 && sizeof(HANDLE) == 4);

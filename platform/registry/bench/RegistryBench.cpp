@@ -115,4 +115,3 @@ BENCHMARK(RegSetValueExA_80);
 BENCHMARK(SqliteUpdate_80);
 
 }  // namespace
-
