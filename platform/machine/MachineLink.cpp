@@ -24,7 +24,7 @@ public:
         std::lock_guard guard(lock_);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!connection_ || connection_->Lost()) Connect();
-            if (connection_ && connection_->Call(request, reply, sink_)) return true;
+            if (connection_ && connection_->Call(request, reply, frames_)) return true;
             connection_.reset();
         }
         return false;
@@ -46,6 +46,7 @@ private:
     std::mutex lock_;
     std::unique_ptr<desktop::Connection> connection_;
     proto::IgnoreEvents sink_;
+    desktop::EventFrames frames_{sink_};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Cross-process messaging through desktopd, beside a bare Unix-socket
-// ping-pong between two processes measured in the same run.
+// Cross-process messaging, beside a bare Unix-socket ping-pong between two
+// processes measured in the same run: SendMessageA over the link between the two
+// threads, PostMessageA through desktopd.
 //   SendMessageA round trip: target within 3x the bare ping-pong.
 //   PostMessageA: target at least 100,000 messages a second, received.
 #include <benchmark/benchmark.h>

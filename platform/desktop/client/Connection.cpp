@@ -19,6 +19,13 @@ Connection::~Connection() {
     for (int fd : receivedFds_) close(fd);
 }
 
+int Connection::TakeFd() {
+    if (receivedFds_.empty()) return -1;
+    int fd = receivedFds_.front();
+    receivedFds_.pop_front();
+    return fd;
+}
+
 void Connection::Lose() {
     lost_ = true;
 }
@@ -61,21 +68,8 @@ Connection::Wait Connection::Receive(int timeoutMs) {
     if (in_.size() - end_ < kReadChunk) in_.resize(end_ + kReadChunk);
     int flags = timeoutMs >= 0 ? MSG_DONTWAIT : 0;
     ssize_t n;
-    if (!wantFds_) {
-        // The usual read: no descriptors are expected after the greeting.
-        do {
-            n = recv(fd_, in_.data() + end_, in_.size() - end_, flags);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Wait::Timeout;
-        if (n <= 0) {
-            Lose();
-            return Wait::Lost;
-        }
-        end_ += static_cast<size_t>(n);
-        return Wait::Got;
-    }
     iovec iov{in_.data() + end_, in_.size() - end_};
-    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+    alignas(cmsghdr) char control[CMSG_SPACE(16 * sizeof(int))];
     msghdr msg{};
     msg.msg_iov = &iov;
     msg.msg_iovlen = 1;
@@ -102,8 +96,7 @@ Connection::Wait Connection::Receive(int timeoutMs) {
     return Wait::Got;
 }
 
-Connection::Parsed Connection::Parse(uint16_t replyCode, proto::EventSink& sink,
-                                     proto::FrameView* frame) {
+Connection::Parsed Connection::Parse(uint16_t replyCode, Frames& sink, proto::FrameView* frame) {
     while (begin_ < end_) {
         size_t used = 0;
         proto::Parse p = proto::ParseFrame(in_.data() + begin_, end_ - begin_, frame, &used);
@@ -115,13 +108,13 @@ Connection::Parsed Connection::Parse(uint16_t replyCode, proto::EventSink& sink,
             return Parsed::Reply;
         }
         begin_ += used;
-        if (!proto::DispatchEvent(frame->code, frame->body, frame->size, sink)) return Parsed::Bad;
+        if (!sink.Take(frame->code, frame->body, frame->size)) return Parsed::Bad;
     }
     if (begin_ == end_) begin_ = end_ = 0;
     return Parsed::Events;
 }
 
-bool Connection::AwaitReply(uint16_t replyCode, proto::EventSink& sink, proto::FrameView* frame) {
+bool Connection::AwaitReply(uint16_t replyCode, Frames& sink, proto::FrameView* frame) {
     for (;;) {
         Parsed p = Parse(replyCode, sink, frame);
         if (p == Parsed::Reply) return true;
@@ -133,14 +126,14 @@ bool Connection::AwaitReply(uint16_t replyCode, proto::EventSink& sink, proto::F
     }
 }
 
-void Connection::FinishReply(proto::EventSink& sink) {
+void Connection::FinishReply(Frames& sink) {
     begin_ = replyEnd_;
     // Events that came in the same read are filed now, so nothing whole stays buffered.
     proto::FrameView frame;
     if (Parse(0, sink, &frame) == Parsed::Bad) Lose();
 }
 
-Connection::Wait Connection::Pump(int timeoutMs, proto::EventSink& sink) {
+Connection::Wait Connection::Pump(int timeoutMs, Frames& sink) {
     Wait w = Receive(timeoutMs);
     if (w != Wait::Got) return w;
     proto::FrameView frame;
@@ -154,16 +147,10 @@ Connection::Wait Connection::Pump(int timeoutMs, proto::EventSink& sink) {
 bool Connection::Greet(uint32_t pid, uint32_t tid, proto::HelloReply* reply, int* tableFd) {
     // Greeting happens before the thread has a queue: nothing can be sent to it yet.
     proto::IgnoreEvents none;
+    EventFrames frames(none);
     *tableFd = -1;
-    wantFds_ = true;
-    bool ok = Call(proto::HelloRequest{proto::kVersion, pid, tid}, reply, none);
-    wantFds_ = false;
-    if (!ok) return false;
-    if (!receivedFds_.empty()) {
-        *tableFd = receivedFds_.front();
-        for (size_t i = 1; i < receivedFds_.size(); ++i) close(receivedFds_[i]);
-        receivedFds_.clear();
-    }
+    if (!Call(proto::HelloRequest{proto::kVersion, pid, tid}, reply, frames)) return false;
+    *tableFd = TakeFd();
     return true;
 }
 

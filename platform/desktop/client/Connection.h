@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,38 @@
 #include "desktop/protocol/Wire.h"
 
 namespace qw::desktop {
+
+// What a connection does with each whole frame it reads that is not the reply it
+// waits for; false: the frame is garbage.
+class Frames {
+public:
+    virtual ~Frames() = default;
+    virtual bool Take(uint16_t code, const char* body, size_t size) = 0;
+};
+
+// Frames from the server: events.
+class EventFrames : public Frames {
+public:
+    explicit EventFrames(proto::EventSink& sink) : sink_(sink) {}
+    bool Take(uint16_t code, const char* body, size_t size) override {
+        return proto::DispatchEvent(code, body, size, sink_);
+    }
+
+private:
+    proto::EventSink& sink_;
+};
+
+// Frames from the other end of a link.
+class PeerFrames : public Frames {
+public:
+    explicit PeerFrames(proto::PeerSink& sink) : sink_(sink) {}
+    bool Take(uint16_t code, const char* body, size_t size) override {
+        return proto::DispatchPeer(code, body, size, sink_);
+    }
+
+private:
+    proto::PeerSink& sink_;
+};
 
 class Connection {
 public:
@@ -34,9 +67,10 @@ public:
     }
 
     // Sends the request and waits for its reply; false when the link is lost.
+    // *fd (when given) gets the descriptor that came with the reply, or -1.
     template <class Request>
-    bool Call(const Request& request, typename proto::ReplyOf<Request>::type* reply,
-              proto::EventSink& sink) {
+    bool Call(const Request& request, typename proto::ReplyOf<Request>::type* reply, Frames& sink,
+              int* fd = nullptr) {
         out_.clear();
         uint16_t code = static_cast<uint16_t>(Request::kCode);
         proto::AppendFrame(out_, code, request);
@@ -44,6 +78,8 @@ public:
         proto::FrameView frame;
         if (!AwaitReply(code | proto::kReplyBit, sink, &frame)) return false;
         bool ok = proto::Decode(frame.body, frame.size, *reply);
+        // Taken before the frames after the reply, which may bring descriptors of their own.
+        if (fd != nullptr) *fd = TakeFd();
         FinishReply(sink);
         if (!ok) Lose();
         return ok;
@@ -51,8 +87,11 @@ public:
 
     enum class Wait { Got, Timeout, Lost };
     // Reads what arrives within timeoutMs (-1: as long as it takes, 0: only what is
-    // there) and hands every event to the sink.
-    Wait Pump(int timeoutMs, proto::EventSink& sink);
+    // there) and hands every frame to the sink.
+    Wait Pump(int timeoutMs, Frames& sink);
+    // The next descriptor that came with the frames read so far (-1: none), in the
+    // order they came; the caller owns it.
+    int TakeFd();
 
 private:
     bool WriteAll();
@@ -60,9 +99,9 @@ private:
     // Parses buffered frames: events to the sink; stops at a reply with `replyCode`
     // (0: none expected) and leaves it in *frame.
     enum class Parsed { Events, Reply, Bad };
-    Parsed Parse(uint16_t replyCode, proto::EventSink& sink, proto::FrameView* frame);
-    bool AwaitReply(uint16_t replyCode, proto::EventSink& sink, proto::FrameView* frame);
-    void FinishReply(proto::EventSink& sink);
+    Parsed Parse(uint16_t replyCode, Frames& sink, proto::FrameView* frame);
+    bool AwaitReply(uint16_t replyCode, Frames& sink, proto::FrameView* frame);
+    void FinishReply(Frames& sink);
     void Lose();
 
     int fd_;
@@ -72,8 +111,7 @@ private:
     size_t begin_ = 0;  // first unparsed byte of in_
     size_t end_ = 0;    // end of the bytes received
     size_t replyEnd_ = 0;
-    std::vector<int> receivedFds_;
-    bool wantFds_ = false;  // the greeting's reply brings the shared table's descriptor
+    std::deque<int> receivedFds_;
 };
 
 }  // namespace qw::desktop

@@ -15,7 +15,11 @@
 namespace qw::desktop::control {
 namespace {
 
-using Ignore = proto::IgnoreEvents;
+// Control connections have no queue: nothing is sent to them but replies.
+struct Ignore : EventFrames {
+    proto::IgnoreEvents none;
+    Ignore() : EventFrames(none) {}
+};
 
 std::unique_ptr<Connection> Open(const std::filesystem::path& socket) {
     int fd = ConnectUnix(socket);

@@ -35,7 +35,7 @@ bool SendTo(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
         *result = SendToOwnProcedure(hwnd, msg, wParam, lParam);
         return true;
     }
-    return q.SendAndWait(hwnd, msg, wParam, lParam, f.pid == q.Pid(), flags, timeoutMs, result);
+    return q.SendAndWait(hwnd, f, msg, wParam, lParam, flags, timeoutMs, result);
 }
 
 std::vector<HWND> TopWindows(ThreadQueue& q) {
@@ -96,6 +96,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     if (hWnd == HWND_BROADCAST) {
         proto::PostBroadcastReply reply;
+        q.PostedThroughServer();
         if (!q.Call(proto::PostBroadcastRequest{Msg, wParam, lParam, MessageTime()}, &reply))
             return FALSE;
         return TRUE;
@@ -109,6 +110,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         q.PostLocal(hWnd, Msg, wParam, lParam);
         return TRUE;
     }
+    q.PostedThroughServer();
     return q.Notify(proto::PostNotice{hWnd, Msg, wParam, lParam, MessageTime()}) ? TRUE : FALSE;
 }
 
@@ -123,6 +125,7 @@ BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
         return TRUE;
     }
     proto::PostThreadReply reply;
+    q.PostedThroughServer();
     if (!q.Call(proto::PostThreadRequest{idThread, Msg, wParam, lParam, MessageTime()}, &reply))
         return FALSE;
     if (reply.error != 0) {

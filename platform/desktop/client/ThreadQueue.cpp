@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 
 #include "desktop/client/Clock.h"
 #include "desktop/client/Hooks.h"
 #include "desktop/client/Internal.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/Session.h"
+#include "desktop/protocol/PointerMessages.h"
 
 namespace qw::desktop {
 namespace {
@@ -23,8 +25,30 @@ thread_local std::unique_ptr<ThreadQueue> current;
 std::atomic<UINT_PTR> nextThreadTimer{0x7FF0};
 
 constexpr DWORD kPostedBits = QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+constexpr int kReadEvery = 32;
 
 }  // namespace
+
+struct ThreadQueue::Link {
+    uint32_t tid = 0;
+    uint32_t pid = 0;
+    std::unique_ptr<Connection> conn;
+    bool broken = false;
+    uint64_t fencedAt = 0;  // serverPosts_ when the last fence went to this thread
+};
+
+// Frames from the other end of one link; a frame that no honest peer sends
+// breaks the link.
+class ThreadQueue::PeerHandler : public proto::PeerSink {
+public:
+    PeerHandler(ThreadQueue& queue, Link& link) : queue_(queue), link_(link) {}
+    void On(const proto::PeerSend& frame) override { queue_.OnPeer(link_, frame); }
+    void On(const proto::PeerReply& frame) override { queue_.OnPeer(link_, frame); }
+
+private:
+    ThreadQueue& queue_;
+    Link& link_;
+};
 
 ThreadQueue& ThreadQueue::Current() {
     if (!current) current = std::make_unique<ThreadQueue>();
@@ -67,6 +91,8 @@ void ThreadQueue::LinkLost() {
     SetLastError(ERROR_PIPE_NOT_CONNECTED);
     if (!link_ || lostNoticed_) return;
     lostNoticed_ = true;
+    links_.clear();
+    sentOver_.clear();
     // The desktop is gone and with it this thread's windows; the message loop ends.
     for (HWND hwnd : LocalWindows::OfThread(tid_)) {
         LocalWindows::Remove(hwnd);
@@ -78,15 +104,131 @@ void ThreadQueue::LinkLost() {
 }
 
 void ThreadQueue::Drain() {
-    if (Connected() && link_->Pump(0, *this) == Connection::Wait::Lost) LinkLost();
+    Block(0);
 }
 
 void ThreadQueue::Block(int timeoutMs) {
-    if (Connected()) {
-        if (link_->Pump(timeoutMs, *this) == Connection::Wait::Lost) LinkLost();
+    if (!Connected()) {
+        poll(nullptr, 0, timeoutMs);
         return;
     }
-    poll(nullptr, 0, timeoutMs);
+    if (links_.empty()) {
+        if (link_->Pump(timeoutMs, serverFrames_) == Connection::Wait::Lost) LinkLost();
+        return;
+    }
+    // The server's connection and every link, whichever speaks first.
+    std::vector<pollfd> fds;
+    fds.push_back(pollfd{link_->Fd(), POLLIN, 0});
+    for (const auto& l : links_) fds.push_back(pollfd{l->conn->Fd(), POLLIN, 0});
+    int rc;
+    do {
+        rc = poll(fds.data(), fds.size(), timeoutMs);
+    } while (rc < 0 && errno == EINTR);
+    if (rc <= 0) return;
+    if (fds[0].revents != 0 && link_->Pump(0, serverFrames_) == Connection::Wait::Lost) {
+        LinkLost();
+        return;
+    }
+    // Links made while reading the server come after the ones polled.
+    size_t polled = fds.size() - 1;
+    for (size_t i = 0; i < polled && i < links_.size(); ++i) {
+        if (fds[i + 1].revents == 0) continue;
+        Link& link = *links_[i];
+        PeerHandler handler(*this, link);
+        PeerFrames frames(handler);
+        if (link.conn->Pump(0, frames) == Connection::Wait::Lost) link.broken = true;
+    }
+    SweepLinks();
+}
+
+ThreadQueue::Link* ThreadQueue::FindLink(uint32_t tid) {
+    for (auto& l : links_)
+        if (l->tid == tid && !l->broken) return l.get();
+    return nullptr;
+}
+
+ThreadQueue::Link* ThreadQueue::LinkTo(uint32_t tid, uint32_t pid) {
+    if (Link* l = FindLink(tid)) return l;
+    proto::LinkReply reply;
+    int fd = -1;
+    if (!Call(proto::LinkRequest{tid}, &reply, &fd)) return nullptr;
+    if (reply.error != 0 || fd < 0) {
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    auto link = std::make_unique<Link>();
+    link->tid = tid;
+    link->pid = pid;
+    link->conn = std::make_unique<Connection>(fd);
+    links_.push_back(std::move(link));
+    return links_.back().get();
+}
+
+void ThreadQueue::SweepLinks() {
+    for (size_t i = 0; i < links_.size();) {
+        if (!links_[i]->broken) {
+            ++i;
+            continue;
+        }
+        uint32_t tid = links_[i]->tid;
+        links_.erase(links_.begin() + static_cast<long>(i));
+        if (FindLink(tid) != nullptr) continue;  // another link to it still stands
+        std::vector<uint32_t> waiting;
+        for (const auto& [id, over] : sentOver_)
+            if (over == tid) waiting.push_back(id);
+        if (waiting.empty()) continue;
+        // Its thread ended (or broke the link): once the desktop has taken its
+        // windows away, the sends that waited get 0, as for a receiver that died.
+        proto::AwaitEndReply ended;
+        Call(proto::AwaitEndRequest{tid}, &ended);
+        for (uint32_t id : waiting) {
+            sentOver_.erase(id);
+            if (awaiting_.count(id) != 0) results_[id] = Result{0, ERROR_INVALID_WINDOW_HANDLE, {}};
+        }
+    }
+}
+
+void ThreadQueue::OnPeer(Link& link, const proto::PeerSend& f) {
+    // Only plain sends come over a link, and a pointer that only means something
+    // in the sender's process must not come from another one.
+    if (f.flags != 0 || (link.pid != pid_ && proto::KindOf(f.msg) == proto::Kind::NotMarshalled)) {
+        link.broken = true;
+        return;
+    }
+    Incoming in;
+    in.linkTid = link.tid;
+    in.linkSendId = f.sendId;
+    in.hwnd = f.hwnd;
+    in.msg = f.msg;
+    in.wParam = static_cast<WPARAM>(f.wParam);
+    in.lParam = static_cast<LPARAM>(f.lParam);
+    in.senderPid = link.pid;
+    in.fence = f.fence;
+    in.data = f.data;
+    incoming_.push_back(std::move(in));
+    changed_ |= QS_SENDMESSAGE;
+}
+
+void ThreadQueue::OnPeer(Link& link, const proto::PeerReply& f) {
+    auto it = sentOver_.find(f.sendId);
+    if (it == sentOver_.end() || it->second != link.tid) return;  // given up, or not its
+    sentOver_.erase(it);
+    if (awaiting_.count(f.sendId) != 0) results_[f.sendId] = Result{f.result, f.error, f.data};
+}
+
+void ThreadQueue::On(const proto::FencedEvent& e) {
+    uint32_t& passed = fences_[e.tid];
+    passed = std::max(passed, e.fence);
+}
+
+void ThreadQueue::On(const proto::LinkedEvent& e) {
+    int fd = link_->TakeFd();
+    if (fd < 0) return;
+    auto link = std::make_unique<Link>();
+    link->tid = e.tid;
+    link->pid = e.pid;
+    link->conn = std::make_unique<Connection>(fd);
+    links_.push_back(std::move(link));
 }
 
 void ThreadQueue::PostLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -144,7 +286,13 @@ bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT fl
     bool remove = (flags & PM_REMOVE) != 0;
     bool fresh = false;  // Block() has just read what arrived
     for (;;) {
-        if (!fresh) Drain();
+        // With posted messages waiting here already, the socket is read every so
+        // many messages instead of at every call: a message sent meanwhile still
+        // comes before the posted ones once it is read.
+        if (!fresh && (posted_.empty() || ++sinceRead_ >= kReadEvery)) {
+            Drain();
+            sinceRead_ = 0;
+        }
         fresh = false;
         if (types & QS_SENDMESSAGE) HandleIncomingSends();
         changed_ = 0;
@@ -256,7 +404,7 @@ bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, R
             return false;
         }
         // While it waits, the thread still answers what others send it.
-        if (!(smtoFlags & SMTO_BLOCK) && (!incoming_.empty() || !winEvents_.empty())) {
+        if (!(smtoFlags & SMTO_BLOCK) && AnythingToHandle()) {
             HandleIncomingSends();
             continue;
         }
@@ -265,6 +413,7 @@ bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, R
             uint64_t now = NowUs();
             if (now >= deadline) {
                 awaiting_.erase(sendId);
+                sentOver_.erase(sendId);
                 SetLastError(ERROR_TIMEOUT);
                 return false;
             }
@@ -274,13 +423,27 @@ bool ThreadQueue::WaitResult(uint32_t sendId, UINT smtoFlags, DWORD timeoutMs, R
     }
 }
 
-bool ThreadQueue::SendAndWait(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool sameProcess,
-                              UINT smtoFlags, DWORD timeoutMs, LRESULT* result) {
+bool ThreadQueue::SendAndWait(HWND hwnd, const WindowFacts& owner, UINT msg, WPARAM wParam,
+                              LPARAM lParam, UINT smtoFlags, DWORD timeoutMs, LRESULT* result) {
     std::string data;
-    if (!marshal::Pack(msg, wParam, lParam, sameProcess, &data)) return false;
+    if (!marshal::Pack(msg, wParam, lParam, owner.pid == pid_, &data)) return false;
     uint32_t id = ++nextSendId_;
     awaiting_.insert(id);
-    if (!Notify(proto::SendNotice{id, hwnd, msg, wParam, lParam, 0, std::move(data)})) {
+    if (Link* link = LinkTo(owner.tid, owner.pid)) {
+        sentOver_[id] = link->tid;
+        uint32_t fence = 0;
+        if (link->fencedAt != serverPosts_) {
+            fence = ++nextFence_;
+            link->fencedAt = serverPosts_;
+            Notify(proto::FenceNotice{link->tid, fence});
+        }
+        if (!link->conn->Notify(
+                proto::PeerSend{id, hwnd, msg, wParam, lParam, 0, fence, std::move(data)})) {
+            link->broken = true;
+            SweepLinks();
+        }
+    } else if (!Notify(proto::SendNotice{id, hwnd, msg, wParam, lParam, 0, std::move(data)})) {
+        // Without a link (the thread is gone, say) the server answers.
         awaiting_.erase(id);
         return false;
     }
@@ -317,14 +480,40 @@ bool ThreadQueue::SendNotify(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return Notify(proto::SendNotice{0, hwnd, msg, wParam, lParam, proto::kSendNotify, {}});
 }
 
+bool ThreadQueue::Ready(const Incoming& in) const {
+    if (in.fence == 0) return true;
+    auto it = fences_.find(in.linkTid);
+    return it != fences_.end() && it->second >= in.fence;
+}
+
+bool ThreadQueue::AnythingToHandle() const {
+    if (!winEvents_.empty()) return true;
+    for (const Incoming& in : incoming_)
+        if (Ready(in)) return true;
+    return false;
+}
+
 void ThreadQueue::HandleIncomingSends() {
-    while (!incoming_.empty() || !winEvents_.empty()) {
-        if (!incoming_.empty()) {
-            Incoming in = std::move(incoming_.front());
-            incoming_.pop_front();
+    for (;;) {
+        // The first send that may go: one held for its fence holds the later ones
+        // from the same thread too.
+        auto next = incoming_.end();
+        std::set<uint32_t> held;
+        for (auto it = incoming_.begin(); it != incoming_.end(); ++it) {
+            if (it->linkTid != 0 && held.count(it->linkTid) != 0) continue;
+            if (Ready(*it)) {
+                next = it;
+                break;
+            }
+            held.insert(it->linkTid);
+        }
+        if (next != incoming_.end()) {
+            Incoming in = std::move(*next);
+            incoming_.erase(next);
             HandleIncoming(in);
             continue;
         }
+        if (winEvents_.empty()) return;
         proto::WinEventEvent e = winEvents_.front();
         winEvents_.pop_front();
         // A hook removed since the event came calls nobody.
@@ -335,8 +524,21 @@ void ThreadQueue::HandleIncomingSends() {
     }
 }
 
+void ThreadQueue::Answer(const Incoming& in, LRESULT result, uint32_t error, std::string data) {
+    if (in.linkTid != 0) {
+        // A link that broke meanwhile takes no answer: its sender is gone.
+        if (Link* link = FindLink(in.linkTid)) {
+            if (!link->conn->Notify(
+                    proto::PeerReply{in.linkSendId, result, error, std::move(data)}))
+                link->broken = true;
+        }
+        return;
+    }
+    if (in.serverId != 0) Notify(proto::ReplyNotice{in.serverId, result, error, std::move(data)});
+}
+
 void ThreadQueue::HandleIncoming(Incoming& in) {
-    bool notify = in.serverId == 0;
+    bool notify = in.serverId == 0 && in.linkTid == 0;
     LRESULT result = 0;
     uint32_t error = 0;
     std::string back;
@@ -346,7 +548,8 @@ void ThreadQueue::HandleIncoming(Incoming& in) {
     } else if (!marshal::Unpack(in.msg, in.wParam, in.lParam, in.data, &unpacked)) {
         error = ERROR_INVALID_PARAMETER;
     } else {
-        inSend_.push_back(InSendContext{in.serverId, notify, false, in.msg, &unpacked});
+        inSend_.push_back(InSendContext{in.serverId, in.linkTid, in.linkSendId, notify, false,
+                                        in.msg, &unpacked});
         if (in.flags & proto::kSendInternal)
             result = RunInternal(in.msg, in.hwnd, in.wParam, in.lParam);
         else
@@ -357,7 +560,7 @@ void ThreadQueue::HandleIncoming(Incoming& in) {
         if (replied) return;
         back = marshal::PackResult(in.msg, unpacked, result);
     }
-    if (!notify) Notify(proto::ReplyNotice{in.serverId, result, error, std::move(back)});
+    if (!notify) Answer(in, result, error, std::move(back));
 }
 
 bool ThreadQueue::InSend() const {
@@ -375,8 +578,11 @@ bool ThreadQueue::ReplyEarly(LRESULT result) {
     InSendContext& c = inSend_.back();
     if (c.notify || c.replied) return false;
     c.replied = true;
-    Notify(
-        proto::ReplyNotice{c.serverId, result, 0, marshal::PackResult(c.msg, *c.unpacked, result)});
+    Incoming target;
+    target.serverId = c.serverId;
+    target.linkTid = c.linkTid;
+    target.linkSendId = c.linkSendId;
+    Answer(target, result, 0, marshal::PackResult(c.msg, *c.unpacked, result));
     return true;
 }
 
@@ -450,7 +656,7 @@ void ThreadQueue::On(const proto::PostedEvent& e) {
 }
 
 void ThreadQueue::On(const proto::SentEvent& e) {
-    incoming_.push_back(Incoming{e.serverId, e.hwnd, e.msg, static_cast<WPARAM>(e.wParam),
+    incoming_.push_back(Incoming{e.serverId, 0, 0, 0, e.hwnd, e.msg, static_cast<WPARAM>(e.wParam),
                                  static_cast<LPARAM>(e.lParam), e.flags, e.senderPid, e.data});
     changed_ |= QS_SENDMESSAGE;
 }

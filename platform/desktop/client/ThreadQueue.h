@@ -37,8 +37,9 @@ public:
 
     // A request to the desktop. False (ERROR_PIPE_NOT_CONNECTED set) when it is unreachable.
     template <class Request>
-    bool Call(const Request& request, typename proto::ReplyOf<Request>::type* reply) {
-        if (Connected() && link_->Call(request, reply, *this)) return true;
+    bool Call(const Request& request, typename proto::ReplyOf<Request>::type* reply,
+              int* fd = nullptr) {
+        if (Connected() && link_->Call(request, reply, serverFrames_, fd)) return true;
         LinkLost();
         return false;
     }
@@ -56,6 +57,8 @@ public:
     // Posted messages.
     void PostLocal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void PostQuit(int exitCode);
+    // A post went through the server: a later send over a link waits for it.
+    void PostedThroughServer() { ++serverPosts_; }
 
     // GetMessage (wait) and PeekMessage (flags: PM_*).
     bool Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, bool wait);
@@ -63,8 +66,9 @@ public:
     // since the thread last looked at its queue, false after timeoutMs.
     bool WaitForInput(DWORD mask, DWORD timeoutMs);
 
-    // A send to a window of another thread. False with the last error set.
-    bool SendAndWait(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool sameProcess,
+    // A send to a window of another thread (`owner` its facts), straight over a link
+    // to that thread. False with the last error set.
+    bool SendAndWait(HWND hwnd, const WindowFacts& owner, UINT msg, WPARAM wParam, LPARAM lParam,
                      UINT smtoFlags, DWORD timeoutMs, LRESULT* result);
     // Window-manager work for a window of another thread (Internal.h).
     bool SendInternal(HWND hwnd, UINT op, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -92,13 +96,22 @@ public:
     void On(const proto::SendDoneEvent& event) override;
     void On(const proto::WindowGoneEvent& event) override;
     void On(const proto::WinEventEvent& event) override;
+    void On(const proto::LinkedEvent& event) override;
+    void On(const proto::FencedEvent& event) override;
 
     ThreadQueue();
     ~ThreadQueue() override;
 
 private:
+    // A socket pair with another thread: sends and their answers, both ways.
+    struct Link;
+    class PeerHandler;
+
     struct Incoming {
-        uint64_t serverId = 0;
+        uint64_t serverId = 0;  // sent through the server and answered there
+        uint32_t linkTid = 0;   // or sent over the link to this thread
+        uint32_t linkSendId = 0;
+        uint32_t fence = 0;  // held until this fence from the link's thread has come
         HWND hwnd;
         UINT msg = 0;
         WPARAM wParam = 0;
@@ -109,6 +122,8 @@ private:
     };
     struct InSendContext {
         uint64_t serverId;
+        uint32_t linkTid;
+        uint32_t linkSendId;
         bool notify;
         bool replied;
         UINT msg;
@@ -129,6 +144,16 @@ private:
 
     void Drain();
     void Block(int timeoutMs);
+    void Answer(const Incoming& in, LRESULT result, uint32_t error, std::string data);
+    bool Ready(const Incoming& in) const;
+    bool AnythingToHandle() const;
+    Link* LinkTo(uint32_t tid, uint32_t pid);
+    Link* FindLink(uint32_t tid);
+    void OnPeer(Link& link, const proto::PeerSend& frame);
+    void OnPeer(Link& link, const proto::PeerReply& frame);
+    // Drops the links that broke; the sends that waited on one get 0 once the
+    // desktop has seen their thread end.
+    void SweepLinks();
     void LinkLost();
     void HandleIncoming(Incoming& in);
     bool Matches(const MSG& m, HWND filter, UINT first, UINT last) const;
@@ -154,9 +179,17 @@ private:
     bool quit_ = false;
     int quitCode_ = 0;
     DWORD changed_ = 0;      // QS_* bits that arrived since the thread last looked
+    int sinceRead_ = 0;      // retrievals served from posted_ without reading the socket
     uint64_t lastLook_ = 0;  // when it last looked (microseconds)
 
     std::vector<Timer> timers_;
+
+    EventFrames serverFrames_{*this};
+    std::vector<std::unique_ptr<Link>> links_;
+    std::unordered_map<uint32_t, uint32_t> sentOver_;  // send -> thread of the link it took
+    uint64_t serverPosts_ = 0;                         // posts that went through the server
+    uint32_t nextFence_ = 0;
+    std::unordered_map<uint32_t, uint32_t> fences_;  // thread -> the last fence it passed
 
     uint32_t nextSendId_ = 0;
     std::set<uint32_t> awaiting_;

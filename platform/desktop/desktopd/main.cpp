@@ -1,13 +1,17 @@
 // desktopd: the desktop of one machine. Serves desktop.sock until asked to stop
 // (a Shutdown request, SIGTERM or SIGINT); refuses to start when the machine's
 // desktop already runs. --detach returns once the server listens, leaving it
-// running on its own (what `quellwatt machine boot` uses).
+// running on its own (what `quellwatt machine boot` uses). With QW_DESKTOPD_OWNER
+// set to a process id, it also stops when that process ends (tests set it, so that
+// a test killed midway leaves no server behind).
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -39,6 +43,14 @@ int Serve(qw::Machine& machine, int ready) {
             Report(ready, "E" + error);
             if (ready < 0) std::cerr << "desktopd: " << error << "\n";
             return 1;
+        }
+        if (const char* owner = std::getenv("QW_DESKTOPD_OWNER")) {
+            int pidfd = static_cast<int>(syscall(SYS_pidfd_open, std::atoi(owner), 0));
+            if (pidfd < 0) {
+                Report(ready, "Ethe owning process " + std::string(owner) + " is not there");
+                return 1;
+            }
+            server.StopWith(pidfd);
         }
         running = &server;
         struct sigaction sa {};

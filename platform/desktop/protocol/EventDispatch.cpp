@@ -4,10 +4,6 @@ namespace qw::desktop::proto {
 
 bool DispatchEvent(uint16_t code, const char* body, size_t size, EventSink& sink) {
     switch (static_cast<Code>(code)) {
-#define QW_FIELD(type, name)
-#define QW_STRUCT(Name, fields)
-#define QW_REQUEST(Name, fields, reply)
-#define QW_NOTICE(Name, fields)
 #define QW_EVENT(Name, fields)                        \
     case Code::Name: {                                \
         Name##Event event;                            \
@@ -16,11 +12,21 @@ bool DispatchEvent(uint16_t code, const char* body, size_t size, EventSink& sink
         return true;                                  \
     }
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
+        default:
+            return false;
+    }
+}
+
+bool DispatchPeer(uint16_t code, const char* body, size_t size, PeerSink& sink) {
+    switch (static_cast<Code>(code)) {
+#define QW_PEER(Name, fields)                         \
+    case Code::Name: {                                \
+        Name frame;                                   \
+        if (!Decode(body, size, frame)) return false; \
+        sink.On(frame);                               \
+        return true;                                  \
+    }
+#include "desktop/protocol/Protocol.def"
         default:
             return false;
     }

@@ -1,6 +1,7 @@
 // The records of the desktop protocol, made from Protocol.def: for each request
 // NameRequest and NameReply, for each notice NameNotice, for each event NameEvent,
-// each with its code and a Visit() that walks its fields in wire order.
+// for each link frame Name, each with its code and a Visit() that walks its
+// fields in wire order.
 #pragma once
 
 #include <wintypes.h>
@@ -19,17 +20,11 @@ constexpr uint16_t kReplyBit = 0x8000;
 
 enum class Code : uint16_t {
     None = 0,
-#define QW_STRUCT(Name, fields)
 #define QW_REQUEST(Name, fields, reply) Name,
 #define QW_NOTICE(Name, fields) Name,
 #define QW_EVENT(Name, fields) Name,
-#define QW_FIELD(type, name)
+#define QW_PEER(Name, fields) Name,
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
     Count
 };
 
@@ -61,12 +56,13 @@ enum class Code : uint16_t {
         static constexpr const char* kName = #Name; \
         fields                                      \
     };
+#define QW_PEER(Name, fields)                       \
+    struct Name {                                   \
+        static constexpr Code kCode = Code::Name;   \
+        static constexpr const char* kName = #Name; \
+        fields                                      \
+    };
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
 
 // Visit(record, visitor) calls visitor(field) for every field in wire order.
 #define QW_FIELD(type, name) v(r.name);
@@ -83,66 +79,46 @@ enum class Code : uint16_t {
 #define QW_REQUEST(Name, fields, reply) QW_VISIT(Name##Request, fields) QW_VISIT(Name##Reply, reply)
 #define QW_NOTICE(Name, fields) QW_VISIT(Name##Notice, fields)
 #define QW_EVENT(Name, fields) QW_VISIT(Name##Event, fields)
+#define QW_PEER(Name, fields) QW_VISIT(Name, fields)
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
 #undef QW_VISIT
 
 // ReplyOf<NameRequest>::type is NameReply.
 template <class Request>
 struct ReplyOf;
-#define QW_FIELD(type, name)
-#define QW_STRUCT(Name, fields)
 #define QW_REQUEST(Name, fields, reply) \
     template <>                         \
     struct ReplyOf<Name##Request> {     \
         using type = Name##Reply;       \
     };
-#define QW_NOTICE(Name, fields)
-#define QW_EVENT(Name, fields)
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
 
 // What a client does with the events the server sends it.
 class EventSink {
 public:
     virtual ~EventSink() = default;
-#define QW_FIELD(type, name)
-#define QW_STRUCT(Name, fields)
-#define QW_REQUEST(Name, fields, reply)
-#define QW_NOTICE(Name, fields)
 #define QW_EVENT(Name, fields) virtual void On(const Name##Event& event) = 0;
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
 };
 
 // A sink that drops every event (connections that have no queue).
 class IgnoreEvents : public EventSink {
 public:
-#define QW_FIELD(type, name)
-#define QW_STRUCT(Name, fields)
-#define QW_REQUEST(Name, fields, reply)
-#define QW_NOTICE(Name, fields)
 #define QW_EVENT(Name, fields) \
     void On(const Name##Event&) override {}
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
 };
+
+// What a thread does with what the other end of a link sends it.
+class PeerSink {
+public:
+    virtual ~PeerSink() = default;
+#define QW_PEER(Name, fields) virtual void On(const Name& frame) = 0;
+#include "desktop/protocol/Protocol.def"
+};
+
+// Decodes one link frame for the sink; false when it is no link frame or does not decode.
+bool DispatchPeer(uint16_t code, const char* body, size_t size, PeerSink& sink);
 
 // Decodes one event frame and hands it to the sink; false when the code is no
 // event or the body does not decode.

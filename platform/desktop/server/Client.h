@@ -1,8 +1,12 @@
 // The server's view of one connection: one thread's message queue.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/protocol/Wire.h"
@@ -15,6 +19,11 @@ class Client {
 public:
     Client(Desktop& desktop, std::vector<Client*>& dirty, uint64_t id, int fd, uint32_t peerPid)
         : desktop(desktop), id(id), fd(fd), peerPid(peerPid), dirty_(dirty) {}
+    ~Client() {
+        for (auto& [at, attached] : fds) close(attached);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
     Desktop& desktop;
     const uint64_t id;
@@ -26,10 +35,13 @@ public:
     uint32_t pid = 0;
     uint32_t tid = 0;
 
-    std::string in;            // bytes received and not yet parsed
-    std::string out;           // bytes to send
-    size_t outSent = 0;        // of `out`, already sent
-    bool sendTableFd = false;  // the next bytes carry the shared table descriptor
+    std::string in;        // bytes received and not yet parsed
+    std::string out;       // bytes to send
+    size_t outSent = 0;    // of `out`, already sent
+    uint64_t outBase = 0;  // bytes sent before `out` began
+    // Descriptors to send, each with the frame that starts at that byte (counted
+    // from the connection's start); the server's copy is closed once sent.
+    std::deque<std::pair<uint64_t, int>> fds;
     bool dirty = false;
     bool wantWrite = false;  // EPOLLOUT armed
     bool closing = false;    // dropped or gone; removed at the end of the round
@@ -37,6 +49,15 @@ public:
     uint64_t droppedPosts = 0;
 
     size_t Pending() const { return out.size() - outSent; }
+
+    // Sends `descriptor` (taken over) with the next frame queued for this client.
+    void AttachFd(int descriptor) {
+        if (closing) {
+            close(descriptor);
+            return;
+        }
+        fds.emplace_back(outBase + out.size(), descriptor);
+    }
 
     template <class Event>
     void Send(const Event& event) {

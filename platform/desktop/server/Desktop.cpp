@@ -49,6 +49,17 @@ void Desktop::Forget(Client& client) {
         auto it = threads_.find(client.tid);
         if (it != threads_.end() && it->second == &client) threads_.erase(it);
     }
+    // Whoever waited for this thread to end hears it now that its windows are gone.
+    for (auto it = endWaiters_.begin(); it != endWaiters_.end();) {
+        if (it->second == &client) {
+            it = endWaiters_.erase(it);
+        } else if (!client.control && it->first == client.tid && client.greeted) {
+            it->second->Answer(proto::AwaitEndReply{});
+            it = endWaiters_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 ServerWindow* Desktop::Window(uint32_t hwnd) {

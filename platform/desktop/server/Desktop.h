@@ -117,6 +117,9 @@ public:
     // Posts to a window's thread as if posted by a program.
     void PostTo(uint32_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam);
 
+    // Clients whose AwaitEnd for thread `tid` is answered when that thread's queue goes.
+    void AwaitEnd(uint32_t tid, Client& waiter) { endWaiters_.emplace_back(tid, &waiter); }
+
     // Sends in flight.
     uint64_t BeginSend(Client& sender, uint32_t sendId, Client& target);
     PendingSend* FindSend(uint64_t serverId);
@@ -148,6 +151,7 @@ private:
     uint32_t nextHook_ = 0x10;
     uint32_t foreground_ = 0;
 
+    std::vector<std::pair<uint32_t, Client*>> endWaiters_;
     std::unordered_map<uint64_t, PendingSend> sends_;
     uint64_t nextSend_ = 1;
     bool stop_ = false;

@@ -11,16 +11,14 @@ Verdict Dispatch(Client& sender, uint16_t code, const char* body, size_t size) {
     // A control connection has no queue: it may only ask about the session and the machine.
     if (sender.control && !proto::ControlMayAsk(code)) return Verdict::Drop;
     switch (static_cast<proto::Code>(code)) {
-#define QW_FIELD(type, name)
-#define QW_STRUCT(Name, fields)
-#define QW_REQUEST(Name, fields, reply_)                                           \
-    case proto::Code::Name: {                                                      \
-        proto::Name##Request request;                                              \
-        if (!proto::Decode(body, size, request)) return Verdict::Drop;             \
-        proto::Name##Reply reply;                                                  \
-        if (Handle(sender, request, reply) == Verdict::Drop) return Verdict::Drop; \
-        sender.Answer(reply);                                                      \
-        return Verdict::Ok;                                                        \
+#define QW_REQUEST(Name, fields, reply_)                               \
+    case proto::Code::Name: {                                          \
+        proto::Name##Request request;                                  \
+        if (!proto::Decode(body, size, request)) return Verdict::Drop; \
+        proto::Name##Reply reply;                                      \
+        Verdict verdict = Handle(sender, request, reply);              \
+        if (verdict == Verdict::Ok) sender.Answer(reply);              \
+        return verdict == Verdict::Drop ? Verdict::Drop : Verdict::Ok; \
     }
 #define QW_NOTICE(Name, fields)                                       \
     case proto::Code::Name: {                                         \
@@ -28,13 +26,7 @@ Verdict Dispatch(Client& sender, uint16_t code, const char* body, size_t size) {
         if (!proto::Decode(body, size, notice)) return Verdict::Drop; \
         return Handle(sender, notice);                                \
     }
-#define QW_EVENT(Name, fields)
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
         default:
             return Verdict::Drop;
     }

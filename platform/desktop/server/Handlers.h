@@ -13,20 +13,13 @@ namespace qw::desktop::server {
 
 class Client;
 
-enum class Verdict { Ok, Drop };
+// Later: the reply is sent afterwards, by whoever completes the request.
+enum class Verdict { Ok, Drop, Later };
 
-#define QW_FIELD(type, name)
-#define QW_STRUCT(Name, fields)
 #define QW_REQUEST(Name, fields, reply) \
     Verdict Handle(Client& sender, const proto::Name##Request& request, proto::Name##Reply& reply);
 #define QW_NOTICE(Name, fields) Verdict Handle(Client& sender, const proto::Name##Notice& notice);
-#define QW_EVENT(Name, fields)
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
 
 // Decodes one frame from `sender` and runs its handler; Drop for an unknown
 // code, a body that does not decode, anything before Hello, or the handler's Drop.

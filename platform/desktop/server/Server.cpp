@@ -19,12 +19,11 @@ namespace {
 
 constexpr uint64_t kWakeId = 0;
 constexpr uint64_t kListenId = 1;
+constexpr uint64_t kOwnerId = 2;
 constexpr size_t kReadChunk = 64 * 1024;
 
 std::string CodeName(uint16_t code) {
     switch (static_cast<proto::Code>(code)) {
-#define QW_FIELD(type, name)
-#define QW_STRUCT(Name, fields)
 #define QW_REQUEST(Name, fields, reply) \
     case proto::Code::Name:             \
         return #Name;
@@ -34,12 +33,10 @@ std::string CodeName(uint16_t code) {
 #define QW_EVENT(Name, fields) \
     case proto::Code::Name:    \
         return #Name;
+#define QW_PEER(Name, fields) \
+    case proto::Code::Name:   \
+        return #Name;
 #include "desktop/protocol/Protocol.def"
-#undef QW_STRUCT
-#undef QW_REQUEST
-#undef QW_NOTICE
-#undef QW_EVENT
-#undef QW_FIELD
         default:
             return "code " + std::to_string(code);
     }
@@ -67,6 +64,7 @@ Server::~Server() {
         unlink(socketPath_.c_str());
     }
     if (lock_ >= 0) close(lock_);
+    if (owner_ >= 0) close(owner_);
     close(wake_);
     close(epoll_);
 }
@@ -105,6 +103,14 @@ void Server::Adopt(int fd) {
     }
     uint64_t one = 1;
     (void)!write(wake_, &one, sizeof one);
+}
+
+void Server::StopWith(int fd) {
+    owner_ = fd;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kOwnerId;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
 }
 
 void Server::Stop() {
@@ -215,11 +221,19 @@ void Server::WatchWrite(Client& client, bool on) {
 
 void Server::Flush(Client& client) {
     while (client.Pending() > 0) {
+        uint64_t at = client.outBase + client.outSent;
         const char* p = client.out.data() + client.outSent;
         size_t n = client.Pending();
+        int attached = -1;
+        if (!client.fds.empty()) {
+            uint64_t next = client.fds.front().first;
+            if (next <= at)
+                attached = client.fds.front().second;
+            else if (next - at < n)
+                n = static_cast<size_t>(next - at);  // up to the frame that carries one
+        }
         ssize_t w;
-        if (client.sendTableFd) {
-            // The greeting's reply carries the shared window table's descriptor.
+        if (attached >= 0) {
             iovec iov{const_cast<char*>(p), n};
             alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
             msghdr msg{};
@@ -231,10 +245,12 @@ void Server::Flush(Client& client) {
             c->cmsg_level = SOL_SOCKET;
             c->cmsg_type = SCM_RIGHTS;
             c->cmsg_len = CMSG_LEN(sizeof(int));
-            int fd = shared_.ReadOnlyFd();
-            std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+            std::memcpy(CMSG_DATA(c), &attached, sizeof attached);
             w = sendmsg(client.fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (w > 0) client.sendTableFd = false;
+            if (w > 0) {
+                close(attached);
+                client.fds.pop_front();
+            }
         } else {
             w = send(client.fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
         }
@@ -242,6 +258,7 @@ void Server::Flush(Client& client) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
                 if (client.outSent > (1u << 20)) {
+                    client.outBase += client.outSent;
                     client.out.erase(0, client.outSent);
                     client.outSent = 0;
                 }
@@ -253,6 +270,7 @@ void Server::Flush(Client& client) {
         }
         client.outSent += static_cast<size_t>(w);
     }
+    client.outBase += client.out.size();
     client.out.clear();
     client.outSent = 0;
     WatchWrite(client, false);
@@ -312,6 +330,11 @@ void Server::Run() {
             }
             if (id == kListenId) {
                 Accept();
+                continue;
+            }
+            if (id == kOwnerId) {
+                log_.Write("the owning process ended");
+                stop_.store(true);
                 continue;
             }
             auto it = clients_.find(id);

@@ -31,6 +31,8 @@ public:
                 std::string* error);
     // Serves a connected socket (one end of a socket pair). Any thread.
     void Adopt(int fd);
+    // Stops serving when `fd` (a pidfd of the owning process) becomes readable.
+    void StopWith(int fd);
     // Ends Run(). Any thread, and from a signal handler.
     void Stop();
     // Serves until a Shutdown request or Stop(); then closes every connection.
@@ -55,11 +57,12 @@ private:
     std::vector<Client*> dirty_;
     std::unordered_map<uint64_t, std::unique_ptr<Client>> clients_;
     std::vector<uint64_t> closing_;
-    uint64_t nextId_ = 2;
+    uint64_t nextId_ = 3;
     int epoll_ = -1;
     int wake_ = -1;
     int listen_ = -1;
     int lock_ = -1;
+    int owner_ = -1;
     std::filesystem::path socketPath_;
     std::vector<char> scratch_;
     std::mutex adoptLock_;

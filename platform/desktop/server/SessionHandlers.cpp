@@ -28,7 +28,10 @@ Verdict Handle(Client& sender, const proto::HelloRequest& request, proto::HelloR
     if (!sender.control && !sender.desktop.Register(sender))
         return Verdict::Drop;  // one queue per thread
     sender.greeted = true;
-    sender.sendTableFd = true;
+    // The reply brings the shared window table, read-only.
+    int table = dup(sender.desktop.shared.ReadOnlyFd());
+    if (table < 0) return Verdict::Drop;
+    sender.AttachFd(table);
     reply.version = proto::kVersion;
     reply.serverPid = static_cast<uint32_t>(getpid());
     return Verdict::Ok;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
@@ -14,6 +15,8 @@ BootedMachine::BootedMachine() {
     // The detached server becomes this process's child once its starter exits,
     // so that the test can reap it and know it is gone.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // A test killed midway takes its server along.
+    setenv("QW_DESKTOPD_OWNER", std::to_string(getpid()).c_str(), 1);
     RunResult boot = Quellwatt({"machine", "boot"});
     if (boot.exitCode != 0) throw std::runtime_error("machine boot failed: " + boot.err);
     serverPid_ = std::stoi(machine_.ReadFile("desktop.lock"));

@@ -134,6 +134,44 @@ TEST_F(Desktop, PostedMessagesArriveInOrderAtAnotherProcess) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MESSAGE_SYNC_ONLY));
 }
 
+LRESULT askedBack = -1;
+bool asked = false;
+
+// Posts WM_USER+8 to the window in wParam, then sends it WM_USER+7, which answers
+// 1 when the posted message already waits in its queue.
+LRESULT CALLBACK PostThenSend(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_USER + 20) return DefWindowProcA(hwnd, msg, wp, lp);
+    HWND other(static_cast<uint32_t>(wp));
+    PostMessageA(other, WM_USER + 8, 0, 0);
+    askedBack = SendMessageA(other, WM_USER + 7, 0, 0);
+    asked = true;
+    PostMessageA(hwnd, WM_NULL, 0, 0);  // GetMessage returns for posted messages only
+    return 0;
+}
+
+TEST_F(Desktop, WhatWasPostedBeforeASendIsQueuedWhenTheSendArrives) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PostThenSend;
+    wc.lpszClassName = "Asker";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND mine = CreateWindowExA(0, "Asker", "", WS_OVERLAPPED, 0, 0, 1, 1, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    Peer peer;
+    std::string theirs = peer.Ask("window PeerClass Peer", "hwnd ");
+    char me[16];
+    std::snprintf(me, sizeof me, "0x%08x", mine.value);
+    // The peer waits in its own send to us, where it takes sent messages only: the
+    // message posted to it must be in its queue when our send reaches it.
+    for (int round = 0; round < 20; ++round) {
+        asked = false;
+        peer.Command("send " + std::string(me) + " 0x414 " + theirs + " 0");
+        MSG msg;
+        while (!asked && GetMessageA(&msg, HWND(), 0, 0) > 0) DispatchMessageA(&msg);
+        EXPECT_EQ(askedBack, 1) << "round " << round;
+        EXPECT_EQ(peer.Expect("sent "), "0 3735928559");
+    }
+}
+
 TEST_F(Desktop, TimerOfAnotherProgramFiresAfterItsPeriod) {
     Peer peer;
     std::string hwnd = peer.Ask("window PeerClass Peer", "hwnd ");

@@ -9,10 +9,13 @@
 #include <unistd.h>
 #include <winuser.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "BootedMachine.h"
+#include "Peer.h"
 #include "PrintHandles.h"
 #include "desktop/client/DesktopControl.h"
 #include "desktop/protocol/UnixSocket.h"
@@ -80,6 +83,38 @@ public:
             if (n < 0) return errno == ECONNRESET;
         }
     }
+    // Reads one frame with recvmsg, keeping a descriptor that comes with it in *fd.
+    template <class Reply>
+    Reply AnswerWithFd(int* fd) {
+        *fd = -1;
+        std::string got;
+        while (got.size() < kHeaderSize || got.size() < kHeaderSize + BodySize(got)) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0) break;
+            char buf[4096];
+            iovec iov{buf, sizeof buf};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+            msghdr msg{};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            ssize_t n = recvmsg(fd_, &msg, MSG_CMSG_CLOEXEC);
+            if (n <= 0) break;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c))
+                if (c->cmsg_type == SCM_RIGHTS) std::memcpy(fd, CMSG_DATA(c), sizeof(int));
+            got.append(buf, static_cast<size_t>(n));
+        }
+        Reply reply;
+        EXPECT_TRUE(Decode(got.data() + kHeaderSize, got.size() - kHeaderSize, reply));
+        return reply;
+    }
+    static size_t BodySize(const std::string& got) {
+        uint32_t size = 0;
+        if (got.size() >= 4) std::memcpy(&size, got.data(), 4);
+        return size;
+    }
+
     template <class Reply>
     Reply Answer() {
         std::string header = Read(kHeaderSize);
@@ -173,6 +208,56 @@ TEST_F(Server, AClientDroppedForGarbageLosesItsWindows) {
     EXPECT_TRUE(windows.empty());
 }
 
+LRESULT CALLBACK Plain(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return msg == WM_USER ? 5 : DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST_F(Server, AThreadDropsALinkThatCarriesGarbageAndGoesOn) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Plain;
+    wc.lpszClassName = "Linked";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, "Linked", "", WS_OVERLAPPED, 0, 0, 1, 1, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(hwnd);
+    // A raw client greets as another thread of this process and links to this one.
+    RawClient raw(Socket());
+    std::thread([&] {
+        // The thread must be there while the desktop checks it.
+        raw.Write(Frame(HelloRequest{kVersion, Pid(), Tid()}));
+        EXPECT_EQ(raw.Answer<HelloReply>().version, kVersion);
+    }).join();
+    raw.Write(Frame(LinkRequest{Tid()}));
+    int link = -1;
+    EXPECT_EQ(raw.AnswerWithFd<LinkReply>(&link).error, 0u);
+    ASSERT_GE(link, 0);
+    std::string garbage = Header(0, 999);
+    ASSERT_EQ(write(link, garbage.data(), garbage.size()), static_cast<ssize_t>(garbage.size()));
+    // This thread reads the link as it looks at its queue, and closes it.
+    bool hungUp = false;
+    for (int i = 0; i < 10 && !hungUp; ++i) {
+        MSG msg;
+        PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);
+        pollfd p{link, POLLIN, 0};
+        char byte;
+        hungUp = poll(&p, 1, 0) == 1 && recv(link, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+    EXPECT_TRUE(hungUp);
+    close(link);
+    // Everybody else's sends still arrive.
+    std::atomic<LRESULT> answer{0};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        answer = SendMessageA(hwnd, WM_USER, 0, 0);
+        done = true;
+        PostMessageA(hwnd, WM_NULL, 0, 0);
+    });
+    MSG msg;
+    while (!done && GetMessageA(&msg, HWND(), 0, 0) > 0) DispatchMessageA(&msg);
+    sender.join();
+    EXPECT_EQ(answer, 5);
+}
+
 TEST_F(Server, RefusesToServeTheSameMachineTwice) {
     RunResult second = qw::test::Run("desktopd", {"--machine", booted.Machine().Dir().string()});
     EXPECT_EQ(second.exitCode, 1);
@@ -185,6 +270,7 @@ TEST_F(Server, RefusesToServeTheSameMachineTwice) {
 
 TEST(ServerLifecycle, BootReplacesAStaleSocketAndShutdownStopsTheServer) {
     prctl(PR_SET_CHILD_SUBREAPER, 1);  // to reap the detached server below
+    setenv("QW_DESKTOPD_OWNER", std::to_string(getpid()).c_str(), 1);
     TestMachine machine;
     // What a killed server leaves behind: the socket file, with nobody listening.
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -217,6 +303,21 @@ TEST(ServerLifecycle, BootReplacesAStaleSocketAndShutdownStopsTheServer) {
     EXPECT_FALSE(std::filesystem::exists(machine.Dir() / "desktop.sock"));
     EXPECT_EQ(qw({"windows"}).exitCode, 1);
     EXPECT_EQ(qw({"post", "AQWMainClass", "WM_NULL", "0", "0"}).exitCode, 1);
+}
+
+TEST(ServerLifecycle, AServerWhoseOwnerEndsStops) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    TestMachine machine;
+    Peer owner;  // any process will do
+    setenv("QW_DESKTOPD_OWNER", std::to_string(owner.Pid()).c_str(), 1);
+    RunResult boot =
+        qw::test::Run("quellwatt", {"--machine", machine.Dir().string(), "machine", "boot"});
+    setenv("QW_DESKTOPD_OWNER", std::to_string(getpid()).c_str(), 1);
+    ASSERT_EQ(boot.exitCode, 0) << boot.err;
+    int server = std::stoi(machine.ReadFile("desktop.lock"));
+    owner.Kill();
+    EXPECT_EQ(waitpid(server, nullptr, 0), server);  // it stops by itself
+    EXPECT_NE(machine.ReadFile("desktopd.log").find("the owning process ended"), std::string::npos);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
 // that result plus 1, count posted WM_USER+5, answer WM_USER+4 with the count
-// and print it (count N) on WM_USER+6.
+// and print it (count N) on WM_USER+6, and answer WM_USER+7 with 1 when a
+// WM_USER+8 waits in its queue (taking it).
 #include <errhandlingapi.h>
 #include <shellapi.h>
 #include <unistd.h>
@@ -62,6 +63,10 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_USER + 6:
             Say("count " + std::to_string(posts));
             return 0;
+        case WM_USER + 7: {  // was WM_USER+8 posted before this was sent?
+            MSG posted;
+            return PeekMessageA(&posted, hwnd, WM_USER + 8, WM_USER + 8, PM_REMOVE) ? 1 : 0;
+        }
         case WM_TIMER: {
             auto started = timerStarts[wp];
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
