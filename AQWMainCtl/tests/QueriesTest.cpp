@@ -220,5 +220,16 @@ TEST(MonitorThread, EndBeforeAnyStartReturnsOneAndDoesNothing) {
     EXPECT_TRUE(record.Calls().empty());
 }
 
+TEST(MonitorThread, StartReturnsOneEvenWhenTheThreadEndsAtOnce) {
+    qw::test::TestMachine tm(std::string(kWindows2000) + "\nehss.enable = 0");
+    // Kept loaded to the end of the process: a library must not go while its thread may run.
+    auto* library = new ControlLibrary;
+    HardwareRecord record;
+    EXPECT_EQ(library->Export<NoArgs>("StartEHSSThread")(), 1);
+    EXPECT_TRUE(record.WaitFor("GetEHSSParam", 1));
+    EXPECT_EQ(library->Export<NoArgs>("EndEHSSThread")(), 1);
+    EXPECT_TRUE(record.Calls("SetCPULevel").empty());
+}
+
 }  // namespace
 }  // namespace aqwmainctl::test

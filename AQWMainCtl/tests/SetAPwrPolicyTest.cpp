@@ -136,6 +136,46 @@ TEST(SetAPwrPolicy, AUserWhoMayNotWriteSchemesChangesOnlyThePoliciesInForce) {
     EXPECT_EQ(ActiveScheme(), 1u);
 }
 
+TEST(SetAPwrPolicy, ForALimitedUserTheProcessorSpeedGoesIntoThePoliciesInForce) {
+    qw::test::TestMachine tm(kLimitedUser);
+    const MACHINE_PROCESSOR_POWER_POLICY stored = StoredProcessorScheme(1);
+    ControlLibrary library;
+    SetAPwrPolicyTest set(library);
+    HardwareRecord record;
+    APWR_POLICY p = FullPolicy(MODIFY_PROCESSOR_SPEED);
+    p.usProcessorSpeed = 2;
+    EXPECT_EQ(set(p), 1);
+    EXPECT_EQ(ProcessorInForce(ProcessorPowerPolicyAc).DynamicThrottle, PO_THROTTLE_CONSTANT);
+    EXPECT_EQ(ProcessorInForce(ProcessorPowerPolicyDc).DynamicThrottle, PO_THROTTLE_CONSTANT);
+    EXPECT_TRUE(SameBytes(StoredProcessorScheme(1), stored));
+    EXPECT_EQ(record.Calls(), std::vector<std::string>{"SetCPULevel(2) = 1"});
+}
+
+TEST(SetAPwrPolicy, OnWindows98TheProcessorModeIsNothingAndTheSpeedOnlyTheLevel) {
+    qw::test::TestMachine tm(kWindows98);
+    MakeProductScheme();
+    ControlLibrary library;
+    SetAPwrPolicyTest set(library);
+    HardwareRecord record;
+    WriteCounter writes;
+    EXPECT_EQ(set(FullPolicy(MODIFY_PROCESSOR_MODE | MODIFY_PROCESSOR_SPEED)), 1);
+    EXPECT_EQ(writes.Writes(), 0u);
+    EXPECT_EQ(record.Calls(), std::vector<std::string>{"SetCPULevel(4) = 1"});
+}
+
+TEST(SetAPwrPolicy, AFailingHardwareCallEndsTheCallAndKeepsWhatWasDone) {
+    qw::test::TestMachine tm("faults.failing_entries = SetBrightness");
+    MakeProductScheme();
+    ControlLibrary library;
+    SetAPwrPolicyTest set(library);
+    HardwareRecord record;
+    EXPECT_EQ(set(FullPolicy(MODIFY_ALL)), 0);
+    // The scheme and the processor mode were written; the speed and cooling never came.
+    EXPECT_EQ(ActiveScheme(), kScheme);
+    EXPECT_EQ(QueryLine(kScheme, "throttle ac"), "adaptive");
+    EXPECT_EQ(record.Calls(), std::vector<std::string>{"SetBrightness(5) = 0"});
+}
+
 TEST(SetAPwrPolicy, NullArgumentsFail) {
     qw::test::TestMachine tm;
     ControlLibrary library;
