@@ -133,6 +133,16 @@ TEST_F(Addin, ASectionNameInUseIsPassedOver) {
     CloseHandle(taken);
 }
 
+TEST_F(Addin, TheProfileManagerRecordsANoticeItCouldNotRead) {
+    StartTray();
+    HWND tray = FindWindowA("VPMTray Class", "VPMTray");
+    ASSERT_TRUE(tray);
+    EXPECT_EQ(SendMessageA(tray, WM_VPM_NOTIFY, 0x4242, GetCurrentProcessId()), 0);
+    EXPECT_EQ(SendMessageA(tray, WM_VPM_NOTIFY, 0x4242, 0), 0);
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"notice failed=duplicate error=6",
+                                                   "notice failed=open error=87"}));
+}
+
 TEST_F(Addin, TheProfileManagerEndsWithItsWindow) {
     StartTray();
     HWND tray = FindWindowA("VPMTray Class", "VPMTray");
