@@ -133,6 +133,22 @@ TEST_F(Addin, ASectionNameInUseIsPassedOver) {
     CloseHandle(taken);
 }
 
+TEST_F(Addin, WithEveryNameInUseTheNoticeIsGivenUp) {
+    StartTray();
+    std::vector<HANDLE> taken;
+    for (int i = 0; i < 100; ++i) {
+        std::string name = "VPMCoreFileMapping" + std::to_string(i);
+        taken.push_back(
+            CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str()));
+        ASSERT_TRUE(taken.back());
+    }
+    EXPECT_EQ(link_.Notify(VPM_NOTIFY_STARTED), 0);
+    EXPECT_TRUE(Notices().empty());
+    EXPECT_NE(Traces().find("AQWMain/Addin.cpp"), std::string::npos);
+    EXPECT_NE(Traces().find("level=7"), std::string::npos);
+    for (HANDLE h : taken) CloseHandle(h);
+}
+
 TEST_F(Addin, TheProfileManagerRecordsANoticeItCouldNotRead) {
     StartTray();
     HWND tray = FindWindowA("VPMTray Class", "VPMTray");
