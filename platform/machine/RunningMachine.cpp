@@ -55,17 +55,28 @@ Outcome ChangeRunning(const std::vector<proto::SettingChange>& changes) {
 }
 
 Outcome Suspend() {
+    return Suspend(false, true);
+}
+
+Outcome Suspend(bool hibernate, bool ask) {
     proto::PowerTransitionReply reply;
-    if (!Transition(proto::kPowerQuerySuspend, &reply)) return Fail(kUnreachable);
+    if (!Transition(hibernate ? proto::kPowerQueryHibernate : proto::kPowerQuerySuspend, &reply))
+        return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
-    // lParam bit 0: the programs may ask their user (a suspend the user asked for).
-    BroadcastResult query = BroadcastPower(PBT_APMQUERYSUSPEND, 1);
-    if (query.deniedBy) {
-        BroadcastPower(PBT_APMQUERYSUSPENDFAILED, 0);
-        return Fail("the suspend was refused by window " + Hex(query.deniedBy.value) + " (pid " +
-                    std::to_string(query.deniedByPid) + ")");
+    if (ask) {
+        // lParam bit 0: the programs may ask their user (a suspend the user asked for).
+        BroadcastResult query = BroadcastPower(PBT_APMQUERYSUSPEND, 1);
+        if (query.deniedBy) {
+            BroadcastPower(PBT_APMQUERYSUSPENDFAILED, 0);
+            Outcome refused =
+                Fail("the suspend was refused by window " + Hex(query.deniedBy.value) + " (pid " +
+                     std::to_string(query.deniedByPid) + ")");
+            refused.refused = true;
+            return refused;
+        }
     }
-    if (!Transition(proto::kPowerSuspend, &reply)) return Fail(kUnreachable);
+    if (!Transition(hibernate ? proto::kPowerHibernate : proto::kPowerSuspend, &reply))
+        return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
     BroadcastPower(PBT_APMSUSPEND, 0);
     return {};
