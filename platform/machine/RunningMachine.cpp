@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/Broadcast.h"
+#include "machine/EmulatedOs.h"
 #include "machine/MachineLink.h"
 #include "machine/SystemPowerStatus.h"
 
@@ -47,10 +48,14 @@ Outcome Wake(uint32_t op, WPARAM event) {
 }  // namespace
 
 Outcome ChangeRunning(const std::vector<proto::SettingChange>& changes) {
+    proto::HardwareFacts before;
+    bool known = Facts(&before);
     proto::MachineChangeReply reply;
     if (!Change(changes, &reply)) return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
     if (reply.powerChanged && !reply.asleep) TellPowerStatus();
+    proto::HardwareFacts after;
+    if (known && !reply.asleep && Facts(&after)) ActOnChange(before, after);
     return {};
 }
 
