@@ -48,14 +48,11 @@ Outcome Wake(uint32_t op, WPARAM event) {
 }  // namespace
 
 Outcome ChangeRunning(const std::vector<proto::SettingChange>& changes) {
-    proto::HardwareFacts before;
-    bool known = Facts(&before);
-    proto::MachineChangeReply reply;
-    if (!Change(changes, &reply)) return Fail(kUnreachable);
+    proto::MachineChangeSeenReply reply;
+    if (!ChangeSeen(changes, &reply)) return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
     if (reply.powerChanged && !reply.asleep) TellPowerStatus();
-    proto::HardwareFacts after;
-    if (known && !reply.asleep && Facts(&after)) ActOnChange(before, after);
+    if (!reply.asleep) ActOnChange(reply.before, reply.after);
     return {};
 }
 
