@@ -62,6 +62,11 @@ bool Change(const std::vector<proto::SettingChange>& changes, proto::MachineChan
     return Link::Get().Call(proto::MachineChangeRequest{changes}, reply);
 }
 
+bool ChangeSeen(const std::vector<proto::SettingChange>& changes,
+                proto::MachineChangeSeenReply* reply) {
+    return Link::Get().Call(proto::MachineChangeSeenRequest{changes}, reply);
+}
+
 bool Transition(uint32_t op, proto::PowerTransitionReply* reply) {
     return Link::Get().Call(proto::PowerTransitionRequest{op}, reply);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/Broadcast.h"
+#include "machine/EmulatedOs.h"
 #include "machine/MachineLink.h"
 #include "machine/SystemPowerStatus.h"
 
@@ -47,25 +48,37 @@ Outcome Wake(uint32_t op, WPARAM event) {
 }  // namespace
 
 Outcome ChangeRunning(const std::vector<proto::SettingChange>& changes) {
-    proto::MachineChangeReply reply;
-    if (!Change(changes, &reply)) return Fail(kUnreachable);
+    proto::MachineChangeSeenReply reply;
+    if (!ChangeSeen(changes, &reply)) return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
     if (reply.powerChanged && !reply.asleep) TellPowerStatus();
+    if (!reply.asleep) ActOnChange(reply.before, reply.after);
     return {};
 }
 
 Outcome Suspend() {
+    return Suspend(false, true);
+}
+
+Outcome Suspend(bool hibernate, bool ask) {
     proto::PowerTransitionReply reply;
-    if (!Transition(proto::kPowerQuerySuspend, &reply)) return Fail(kUnreachable);
+    if (!Transition(hibernate ? proto::kPowerQueryHibernate : proto::kPowerQuerySuspend, &reply))
+        return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
-    // lParam bit 0: the programs may ask their user (a suspend the user asked for).
-    BroadcastResult query = BroadcastPower(PBT_APMQUERYSUSPEND, 1);
-    if (query.deniedBy) {
-        BroadcastPower(PBT_APMQUERYSUSPENDFAILED, 0);
-        return Fail("the suspend was refused by window " + Hex(query.deniedBy.value) + " (pid " +
-                    std::to_string(query.deniedByPid) + ")");
+    if (ask) {
+        // lParam bit 0: the programs may ask their user (a suspend the user asked for).
+        BroadcastResult query = BroadcastPower(PBT_APMQUERYSUSPEND, 1);
+        if (query.deniedBy) {
+            BroadcastPower(PBT_APMQUERYSUSPENDFAILED, 0);
+            Outcome refused =
+                Fail("the suspend was refused by window " + Hex(query.deniedBy.value) + " (pid " +
+                     std::to_string(query.deniedByPid) + ")");
+            refused.refused = true;
+            return refused;
+        }
     }
-    if (!Transition(proto::kPowerSuspend, &reply)) return Fail(kUnreachable);
+    if (!Transition(hibernate ? proto::kPowerHibernate : proto::kPowerSuspend, &reply))
+        return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
     BroadcastPower(PBT_APMSUSPEND, 0);
     return {};

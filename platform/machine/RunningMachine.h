@@ -15,7 +15,8 @@ namespace qw::machine {
 
 struct Outcome {
     bool ok = true;
-    std::string message;  // why not, when !ok
+    std::string message;   // why not, when !ok
+    bool refused = false;  // a window denied the query
 };
 
 Outcome ChangeRunning(const std::vector<desktop::proto::SettingChange>& changes);
@@ -24,6 +25,9 @@ Outcome ChangeRunning(const std::vector<desktop::proto::SettingChange>& changes)
 // stops it, and everyone hears PBT_APMQUERYSUSPENDFAILED; else PBT_APMSUSPEND, and
 // the machine stands by until Resume.
 Outcome Suspend();
+// The same for standby or hibernation; ask false: a forced (or critical) suspend that
+// asks nobody, so the windows hear only PBT_APMSUSPEND.
+Outcome Suspend(bool hibernate, bool ask);
 // PBT_APMRESUMESUSPEND; fails when the machine does not stand by.
 Outcome Resume();
 // PBT_APMRESUMECRITICAL: waking from a suspend nobody was asked about.

@@ -1,5 +1,5 @@
-// SetSuspendState: the emulated OS stands by or hibernates; here the request is recorded
-// in events.log, where the desktop server takes it up.
+// SetSuspendState: the machine stands by or hibernates through the same transition as
+// `quellwatt power suspend` (RunningMachine.h); the request is also recorded in events.log.
 #include <errhandlingapi.h>
 #include <powrprof.h>
 #include <winerror.h>
@@ -8,6 +8,7 @@
 
 #include "machine/Events.h"
 #include "machine/PowerCapabilities.h"
+#include "machine/RunningMachine.h"
 
 using namespace qw::power;
 
@@ -26,6 +27,14 @@ BOOLEAN WINAPI SetSuspendState(BOOLEAN bHibernate, BOOLEAN bForce, BOOLEAN bWake
                         " wake_events=" + (bWakeupEventsDisabled ? "0" : "1");
     if (!qw::events::Record(event)) {
         SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    // As on Windows XP, bForce suspends at once; without it every program is asked
+    // first (PBT_APMQUERYSUSPEND), and one that refuses cancels the suspend
+    // (STATUS_CANCELLED, which Win32 reports as ERROR_OPERATION_ABORTED).
+    qw::machine::Outcome done = qw::machine::Suspend(bHibernate != FALSE, bForce == FALSE);
+    if (!done.ok) {
+        SetLastError(done.refused ? ERROR_OPERATION_ABORTED : ERROR_GEN_FAILURE);
         return FALSE;
     }
     return TRUE;

@@ -5,7 +5,9 @@
 
 #include "HardwareAccess.h"
 #include "HardwareVerbs.h"
+#include "PowerTexts.h"
 #include "machine/MachineLink.h"
+#include "machine/PowerState.h"
 #include "machine/SystemPowerStatus.h"
 
 namespace qw::cli {
@@ -131,6 +133,40 @@ std::vector<Fact> FactsOf(const proto::HardwareFacts& f, bool running) {
     return facts;
 }
 
+// What the emulated OS acts on: the idle action, the lid and the alarms in force.
+void AddInForce(std::vector<Fact>* facts) {
+    power::InForce in;
+    if (power::ReadInForce(&in) != 0) return;  // a machine without power schemes
+    for (power::Side side : {power::Side::kAc, power::Side::kDc}) {
+        const SYSTEM_POWER_POLICY& p = side == power::Side::kAc ? in.ac : in.dc;
+        std::string suffix = side == power::Side::kAc ? " ac" : " dc";
+        std::string idle = ButtonAction(p.Idle);
+        bool never = p.Idle.Action == PowerActionNone || p.IdleTimeout == 0;
+        facts->push_back({"idle" + suffix,
+                          never ? "none" : idle + " after " + Minutes(p.IdleTimeout),
+                          "{\"action\":" + JsonString(never ? "none" : idle) +
+                              ",\"timeout\":" + std::to_string(never ? 0 : p.IdleTimeout) + "}"});
+        std::string lid = ButtonAction(p.LidClose);
+        facts->push_back({"lid action" + suffix, lid, JsonString(lid)});
+    }
+    for (int index : {DISCHARGE_POLICY_LOW, DISCHARGE_POLICY_CRITICAL}) {
+        const SYSTEM_POWER_LEVEL& a = in.dc.DischargePolicy[index];
+        std::string label = index == DISCHARGE_POLICY_LOW ? "low alarm" : "critical alarm";
+        std::string action = ButtonAction(a.PowerPolicy);
+        bool program = a.PowerPolicy.EventCode & POWER_LEVEL_USER_NOTIFY_EXEC;
+        facts->push_back(
+            {label,
+             !a.Enable ? "off"
+                       : std::to_string(a.BatteryLevel) + " %, " + Notify(a.PowerPolicy.EventCode) +
+                             ", action " + action + (program ? ", program" : ""),
+             !a.Enable ? "null"
+                       : "{\"level\":" + std::to_string(a.BatteryLevel) +
+                             ",\"notify\":" + JsonString(Notify(a.PowerPolicy.EventCode)) +
+                             ",\"action\":" + JsonString(action) + ",\"program\":" + Bool(program) +
+                             "}"});
+    }
+}
+
 std::string CallLine(const proto::HardwareCallRecord& r) {
     std::string args, out;
     for (int64_t a : r.args) args += (args.empty() ? "" : ", ") + std::to_string(a);
@@ -145,6 +181,7 @@ int MachineShow(const std::vector<std::string>& args, const Options& options) {
     if (!args.empty()) throw UsageError("show takes no arguments");
     HardwareAccess hardware;
     std::vector<Fact> facts = FactsOf(hardware.Facts(), hardware.Running());
+    AddInForce(&facts);
     if (options.json) {
         std::string out;
         for (const Fact& f : facts) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Command.h"
+#include "PowerTexts.h"
 #include "kernel/CodePage.h"
 
 namespace qw::cli {
@@ -66,12 +67,6 @@ const Scheme& Find(const std::vector<Scheme>& schemes, const std::string& which)
     throw Failure("no power scheme " + which);
 }
 
-std::string Minutes(ULONG seconds) {
-    if (seconds == 0) return "never";
-    if (seconds % 60 != 0) return std::to_string(seconds) + " s";
-    return std::to_string(seconds / 60) + " min";
-}
-
 // Standby and hibernation after idleness, as Windows keeps them (idle action, doze).
 void IdleTimes(const POWER_ACTION_POLICY& idle, ULONG timeout, ULONG dozeS4, ULONG* standby,
                ULONG* hibernate) {
@@ -82,34 +77,6 @@ void IdleTimes(const POWER_ACTION_POLICY& idle, ULONG timeout, ULONG dozeS4, ULO
     } else if (idle.Action == PowerActionHibernate) {
         *hibernate = timeout;
     }
-}
-
-std::string ButtonAction(const POWER_ACTION_POLICY& p) {
-    switch (p.Action) {
-        case PowerActionNone:
-            if (p.EventCode & POWER_USER_NOTIFY_SHUTDOWN) return "shut down";
-            if (p.EventCode & POWER_USER_NOTIFY_BUTTON) return "ask";
-            return "none";
-        case PowerActionSleep:
-            return "stand by";
-        case PowerActionHibernate:
-            return "hibernate";
-        case PowerActionShutdown:
-        case PowerActionShutdownReset:
-        case PowerActionShutdownOff:
-            return "shut down";
-        case PowerActionWarmEject:
-            return "eject";
-        default:
-            return "action " + std::to_string(static_cast<int>(p.Action));
-    }
-}
-
-std::string Notify(DWORD eventCode) {
-    bool text = eventCode & POWER_LEVEL_USER_NOTIFY_TEXT;
-    bool sound = eventCode & POWER_LEVEL_USER_NOTIFY_SOUND;
-    if (text && sound) return "text, sound";
-    return text ? "text" : sound ? "sound" : "none";
 }
 
 std::string Throttle(BYTE mode) {

@@ -15,6 +15,7 @@ bool ControlMayAsk(uint16_t code) {
         case Code::HardwareCall:
         case Code::HardwareCalls:
         case Code::LoadSample:
+        case Code::MachineChangeSeen:
             return true;
         default:
             return false;

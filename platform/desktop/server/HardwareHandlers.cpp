@@ -19,24 +19,46 @@ Verdict Handle(Client& sender, const proto::MachineFactsRequest&, proto::Machine
     return Verdict::Ok;
 }
 
-Verdict Handle(Client& sender, const proto::MachineChangeRequest& request,
-               proto::MachineChangeReply& reply) {
-    if (request.changes.size() > kMaxChanges) return Verdict::Drop;
-    for (const proto::SettingChange& c : request.changes)
-        if (c.key.size() > kMaxSettingText || c.value.size() > kMaxSettingText)
-            return Verdict::Drop;
+namespace {
+
+// Applies a MachineChange: false to drop a request no honest client sends.
+bool ApplyChange(Client& sender, const std::vector<proto::SettingChange>& changes, uint32_t* error,
+                 std::string* reason, bool* powerChangedOut, bool* asleep) {
+    if (changes.size() > kMaxChanges) return false;
+    for (const proto::SettingChange& c : changes)
+        if (c.key.size() > kMaxSettingText || c.value.size() > kMaxSettingText) return false;
     MachineState& machine = sender.desktop.machine;
     bool powerChanged = false;
-    if (!machine.Change(request.changes, &reply.reason, &powerChanged)) {
-        reply.error = ERROR_INVALID_PARAMETER;
-        return Verdict::Ok;
+    if (!machine.Change(changes, reason, &powerChanged)) {
+        *error = ERROR_INVALID_PARAMETER;
+        return true;
     }
-    reply.powerChanged = powerChanged;
-    reply.asleep = machine.Asleep();
+    *powerChangedOut = powerChanged;
+    *asleep = machine.Asleep();
     if (powerChanged) machine.NotePowerChange();
-    for (const proto::SettingChange& c : request.changes)
+    for (const proto::SettingChange& c : changes)
         sender.desktop.log.Write(sender.Name() + " set " + c.key +
                                  (c.remove ? " removed" : " = " + c.value));
+    return true;
+}
+
+}  // namespace
+
+Verdict Handle(Client& sender, const proto::MachineChangeRequest& request,
+               proto::MachineChangeReply& reply) {
+    return ApplyChange(sender, request.changes, &reply.error, &reply.reason, &reply.powerChanged,
+                       &reply.asleep)
+               ? Verdict::Ok
+               : Verdict::Drop;
+}
+
+Verdict Handle(Client& sender, const proto::MachineChangeSeenRequest& request,
+               proto::MachineChangeSeenReply& reply) {
+    reply.before = sender.desktop.machine.Facts();
+    if (!ApplyChange(sender, request.changes, &reply.error, &reply.reason, &reply.powerChanged,
+                     &reply.asleep))
+        return Verdict::Drop;
+    reply.after = sender.desktop.machine.Facts();
     return Verdict::Ok;
 }
 

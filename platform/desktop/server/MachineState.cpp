@@ -351,6 +351,19 @@ uint32_t MachineState::Transition(uint32_t op, std::string* reason, bool* pendin
             }
             if (op == proto::kPowerSuspend) asleep_ = true;
             return 0;
+        case proto::kPowerQueryHibernate:
+        case proto::kPowerHibernate:
+            if (asleep_) {
+                *reason = "the machine is already suspended";
+                return ERROR_INVALID_FUNCTION;
+            }
+            // Windows hibernates only with S4 and a hibernation file.
+            if (!Config().Flag("power", "s4") || !Config().Flag("power", "hibernation")) {
+                *reason = "the machine cannot hibernate (power.s4 or power.hibernation is 0)";
+                return ERROR_NOT_SUPPORTED;
+            }
+            if (op == proto::kPowerHibernate) asleep_ = true;
+            return 0;
         case proto::kPowerResume:
             if (!asleep_) {
                 *reason = "the machine is not suspended";

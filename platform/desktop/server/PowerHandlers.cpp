@@ -8,13 +8,15 @@ namespace qw::desktop::server {
 
 Verdict Handle(Client& sender, const proto::PowerTransitionRequest& request,
                proto::PowerTransitionReply& reply) {
-    if (request.op < proto::kPowerQuerySuspend || request.op > proto::kPowerResumeCritical)
+    if (request.op < proto::kPowerQuerySuspend || request.op > proto::kPowerHibernate)
         return Verdict::Drop;
     reply.error = sender.desktop.machine.Transition(request.op, &reply.reason, &reply.pending);
-    if (reply.error == 0 && request.op != proto::kPowerQuerySuspend)
-        sender.desktop.log.Write(sender.Name() + (request.op == proto::kPowerSuspend
-                                                      ? " suspended the machine"
-                                                      : " woke the machine"));
+    if (reply.error == 0 && request.op != proto::kPowerQuerySuspend &&
+        request.op != proto::kPowerQueryHibernate)
+        sender.desktop.log.Write(sender.Name() +
+                                 (request.op == proto::kPowerSuspend     ? " suspended the machine"
+                                  : request.op == proto::kPowerHibernate ? " hibernated the machine"
+                                                                         : " woke the machine"));
     return Verdict::Ok;
 }
 

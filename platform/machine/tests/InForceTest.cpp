@@ -260,20 +260,6 @@ INSTANTIATE_TEST_SUITE_P(
         HiberCase{"NoS4", "power.hibernation = 0\npower.s4 = 0", STATUS_NOT_SUPPORTED}),
     [](const ::testing::TestParamInfo<HiberCase>& info) { return std::string(info.param.name); });
 
-TEST(SuspendState, ARequestIsRecordedInTheEventsLog) {
-    test::TestMachine tm;
-    SetLastError(test::kSentinel);
-    ASSERT_TRUE(SetSuspendState(FALSE, FALSE, FALSE));
-    ASSERT_TRUE(SetSuspendState(TRUE, TRUE, TRUE));
-    EXPECT_EQ(GetLastError(), test::kSentinel);
-    std::string log = tm.ReadFile("events.log");
-    EXPECT_NE(log.find(" machine_tests suspend state=standby force=0 wake_events=1\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find(" suspend state=hibernate force=1 wake_events=0\n"), std::string::npos);
-    EXPECT_NE(log.find(" pid=" + std::to_string(getpid()) + " "), std::string::npos);
-}
-
 TEST(SuspendState, HibernationFailsWhereTheMachineCannotHibernate) {
     test::TestMachine tm("power.hibernation = 0\npower.s3 = 0");
     for (BOOLEAN hibernate : {TRUE, FALSE}) {

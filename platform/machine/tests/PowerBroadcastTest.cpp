@@ -42,8 +42,14 @@ TEST_F(PowerBroadcasts, AWindowHearsTheSwitchToBatteriesAndThenReadsBatteries) {
     // machine set goes through the running machine as well.
     ASSERT_EQ(Quellwatt({"machine", "set", "power.ac", "mains"}).exitCode, 0);
     EXPECT_EQ(peer.NextLine(), "power 10 ac=1 charge=30 flag=2");
-    // What is not the power status changes without a broadcast.
+    // Closing the lid takes the lid action in force on mains: stand by.
     ASSERT_EQ(Quellwatt({"lid", "close"}).exitCode, 0);
+    EXPECT_EQ(peer.NextLine().substr(0, 8), "power 0 ");
+    EXPECT_EQ(peer.NextLine().substr(0, 8), "power 4 ");
+    EXPECT_TRUE(Has(Events(), "quellwatt lid close source=mains action=standby\n")) << Events();
+    ASSERT_EQ(Quellwatt({"power", "resume"}).exitCode, 0);
+    EXPECT_EQ(peer.NextLine().substr(0, 8), "power 7 ");
+    // What is not the power status changes without a broadcast.
     ASSERT_EQ(Quellwatt({"power", "ac"}).exitCode, 0);
     EXPECT_EQ(peer.Ask("status"), "status ac=1 charge=30 flag=2");
 }

@@ -34,6 +34,26 @@ TEST(HardwareCommands, MachineShowGivesOneFactALine) {
     EXPECT_TRUE(Has(json.out, "\"sleep_state\":\"off\"")) << json.out;
 }
 
+TEST(HardwareCommands, MachineShowTellsWhatTheEmulatedOsActsOn) {
+    test::TestMachine tm;
+    test::RunResult show = Q({"machine", "show"});
+    // A new notebook's Portable/Laptop scheme.
+    for (const char* line :
+         {"idle ac: stand by after 20 min\n", "idle dc: stand by after 5 min\n",
+          "lid action ac: stand by\n", "lid action dc: stand by\n",
+          "low alarm: 10 %, text, action none\n", "critical alarm: 3 %, text, action hibernate\n"})
+        EXPECT_TRUE(Has(show.out, line)) << line << show.out;
+    test::RunResult json = Q({"--json", "machine", "show"});
+    EXPECT_TRUE(Has(json.out, "\"idle_dc\":{\"action\":\"stand by\",\"timeout\":300}")) << json.out;
+    EXPECT_TRUE(Has(json.out,
+                    "\"low_alarm\":{\"level\":10,\"notify\":\"text\",\"action\":"
+                    "\"none\",\"program\":false}"))
+        << json.out;
+    // What is in force follows the active scheme.
+    ASSERT_EQ(Q({"powercfg", "/setactive", "3"}).exitCode, 0);
+    EXPECT_TRUE(Has(Q({"machine", "show"}).out, "idle ac: none\n"));
+}
+
 TEST(HardwareCommands, BatteriesArePutInChargedAndTakenOut) {
     test::TestMachine tm;
     test::RunResult add = Q({"battery", "add", "40000", "36000", "18000", "10800"});

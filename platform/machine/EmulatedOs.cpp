@@ -1,0 +1,114 @@
+#include "machine/EmulatedOs.h"
+
+#include "machine/Events.h"
+#include "machine/PowerCapabilities.h"
+#include "machine/PowerState.h"
+#include "machine/RunningMachine.h"
+#include "machine/SystemPowerStatus.h"
+
+namespace qw::machine {
+namespace proto = desktop::proto;
+
+namespace {
+
+constexpr uint32_t kOnBatteries = 0;  // ACLineStatus
+
+bool Reached(const proto::HardwareFacts& facts, DWORD level, int* charge) {
+    *charge = CombinedPercent(facts);
+    return facts.acLine == kOnBatteries && *charge >= 0 && static_cast<DWORD>(*charge) <= level;
+}
+
+std::string Notify(DWORD code) {
+    std::string out;
+    if (code & POWER_LEVEL_USER_NOTIFY_TEXT) out = "text";
+    if (code & POWER_LEVEL_USER_NOTIFY_SOUND) out += out.empty() ? "sound" : ",sound";
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+std::vector<AlarmFiring> AlarmsCrossed(const proto::HardwareFacts& before,
+                                       const proto::HardwareFacts& after,
+                                       const SYSTEM_POWER_POLICY& dc) {
+    std::vector<AlarmFiring> out;
+    for (int index : {DISCHARGE_POLICY_CRITICAL, DISCHARGE_POLICY_LOW}) {
+        const SYSTEM_POWER_LEVEL& alarm = dc.DischargePolicy[index];
+        if (!alarm.Enable) continue;
+        int was = 0, now = 0;
+        bool armed = before.acLine != after.acLine || !Reached(before, alarm.BatteryLevel, &was);
+        if (armed && Reached(after, alarm.BatteryLevel, &now))
+            out.push_back({index, alarm.BatteryLevel, now, alarm.PowerPolicy});
+    }
+    return out;
+}
+
+std::string ActionName(POWER_ACTION action) {
+    switch (action) {
+        case PowerActionSleep:
+            return "standby";
+        case PowerActionHibernate:
+            return "hibernate";
+        case PowerActionShutdown:
+        case PowerActionShutdownReset:
+        case PowerActionShutdownOff:
+            return "shutdown";
+        case PowerActionWarmEject:
+            return "eject";
+        default:
+            return "none";
+    }
+}
+
+std::string AlarmLine(const AlarmFiring& a) {
+    return std::string("alarm ") + (a.index == DISCHARGE_POLICY_CRITICAL ? "critical" : "low") +
+           " level=" + std::to_string(a.level) + " charge=" + std::to_string(a.charge) +
+           " notify=" + Notify(a.policy.EventCode) +
+           " program=" + (a.policy.EventCode & POWER_LEVEL_USER_NOTIFY_EXEC ? "yes" : "no") +
+           " action=" + ActionName(a.policy.Action);
+}
+
+void TakeAction(const POWER_ACTION_POLICY& policy) {
+    std::string name = ActionName(policy.Action);
+    if (name == "shutdown") {
+        events::Record("action shutdown result=done");
+        return;
+    }
+    if (name != "standby" && name != "hibernate") return;
+    SYSTEM_POWER_CAPABILITIES caps{};
+    if (!power::CurrentCapabilities(&caps)) return;
+    // As Windows does where hibernation is not possible, the machine stands by instead.
+    bool hibernate = name == "hibernate" && power::HibernateAllowed(caps);
+    if (!hibernate && !power::SuspendAllowed(caps)) {
+        events::Record("action " + name + " result=not_supported");
+        return;
+    }
+    // A critical action asks nobody.
+    bool ask = (policy.Flags & POWER_ACTION_CRITICAL) == 0;
+    std::string state = hibernate ? "hibernate" : "standby";
+    events::Record("action " + state + " result=started");
+    Outcome done = Suspend(hibernate, ask);
+    if (!done.ok)
+        events::Record("action " + state + (done.refused ? " result=refused" : " result=failed"));
+}
+
+void ActOnChange(const proto::HardwareFacts& before, const proto::HardwareFacts& after) {
+    if (after.asleep) return;
+    power::InForce inForce;
+    if (power::ReadInForce(&inForce) != 0) return;
+    std::vector<AlarmFiring> alarms = AlarmsCrossed(before, after, inForce.dc);
+    for (const AlarmFiring& alarm : alarms) events::Record(AlarmLine(alarm));
+    // Where both go off at once, the critical action is the one taken.
+    if (!alarms.empty()) {
+        TakeAction(alarms.front().policy);
+        return;
+    }
+    if (after.lidClosed && !before.lidClosed) {
+        const SYSTEM_POWER_POLICY& side = after.acLine == kOnBatteries ? inForce.dc : inForce.ac;
+        events::Record(std::string("lid close source=") +
+                       (after.acLine == kOnBatteries ? "battery" : "mains") +
+                       " action=" + ActionName(side.LidClose.Action));
+        TakeAction(side.LidClose);
+    }
+}
+
+}  // namespace qw::machine
