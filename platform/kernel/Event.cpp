@@ -174,21 +174,8 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManual
 
 HANDLE WINAPI OpenEventA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) {
     if (RefusesInheritance(nullptr, bInheritHandle)) return nullptr;
-    if (lpName == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    std::string key;
-    DWORD error = 0;
-    if (!NamedObject::KeyOf(lpName, &key, &error)) {
-        SetLastError(error);
-        return nullptr;
-    }
-    auto named = NamedObject::Open(NamedObject::Kind::Event, key, &error);
-    if (!named) {
-        SetLastError(error);
-        return nullptr;
-    }
+    auto named = NamedObject::OpenByName(NamedObject::Kind::Event, lpName);
+    if (!named) return nullptr;
     bool manual = named->Description() == kManual;
     return InsertEvent(std::make_shared<EventCore>(manual, std::move(named)), dwDesiredAccess);
 }

@@ -150,21 +150,8 @@ HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappi
 
 HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) {
     if (RefusesInheritance(nullptr, bInheritHandle)) return nullptr;
-    if (lpName == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    std::string key;
-    DWORD error = 0;
-    if (!NamedObject::KeyOf(lpName, &key, &error)) {
-        SetLastError(error);
-        return nullptr;
-    }
-    auto named = NamedObject::Open(NamedObject::Kind::Section, key, &error);
-    if (!named) {
-        SetLastError(error);
-        return nullptr;
-    }
+    auto named = NamedObject::OpenByName(NamedObject::Kind::Section, lpName);
+    if (!named) return nullptr;
     uint64_t size = 0;
     DWORD protect = 0;
     if (!ParseDescription(named->Description(), &size, &protect)) {

@@ -1,5 +1,6 @@
 #include "kernel/NamedObject.h"
 
+#include <errhandlingapi.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -222,6 +223,22 @@ NamedObject::~NamedObject() {
         unlink((dir_ / (key_ + ".obj")).c_str());
         unlink(holdPath.c_str());
     }
+}
+
+std::shared_ptr<NamedObject> NamedObject::OpenByName(Kind kind, const char* name) {
+    if (name == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string key;
+    DWORD error = 0;
+    if (!KeyOf(name, &key, &error)) {
+        SetLastError(error);
+        return nullptr;
+    }
+    auto named = Open(kind, key, &error);
+    if (!named) SetLastError(error);
+    return named;
 }
 
 }  // namespace qw
