@@ -15,6 +15,7 @@
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/Session.h"
 #include "desktop/protocol/PointerMessages.h"
+#include "kernel/InputIdle.h"
 
 namespace qw::desktop {
 namespace {
@@ -316,6 +317,8 @@ bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT fl
         }
         if ((types & QS_TIMER) && TakeTimer(msg, filter, first, last, remove))
             return Retrieved(msg, remove);
+        // Found empty: the process waits for input, which is what WaitForInputIdle waits for.
+        processes::SignalInputIdle();
         if (!wait) return false;
         int timerMs = -1;
         if (types & QS_TIMER) {

@@ -16,6 +16,7 @@
 // and print it (count N) on WM_USER+6, and answer WM_USER+7 with 1 when a
 // WM_USER+8 waits in its queue (taking it).
 #include <errhandlingapi.h>
+#include <qwsubsystem.h>
 #include <shellapi.h>
 #include <unistd.h>
 #include <winerror.h>
@@ -29,6 +30,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+QW_SUBSYSTEM_WINDOWS;
 
 namespace {
 
@@ -163,18 +166,21 @@ void Run(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "detached": no commands (run by CreateProcessA with the caller's standard input).
+    bool detached = argc > 1 && std::string(argv[1]) == "detached";
     DWORD mainThread = static_cast<DWORD>(gettid());
     MSG msg;
     PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);  // the queue exists from here on
-    std::thread([mainThread] {
-        std::string line;
-        while (std::getline(std::cin, line))
+    if (!detached)
+        std::thread([mainThread] {
+            std::string line;
+            while (std::getline(std::cin, line))
+                PostThreadMessageA(mainThread, kCommand, 0,
+                                   reinterpret_cast<LPARAM>(new std::string(line)));
             PostThreadMessageA(mainThread, kCommand, 0,
-                               reinterpret_cast<LPARAM>(new std::string(line)));
-        PostThreadMessageA(mainThread, kCommand, 0,
-                           reinterpret_cast<LPARAM>(new std::string("quit")));
-    }).detach();
+                               reinterpret_cast<LPARAM>(new std::string("quit")));
+        }).detach();
     Say("ready " + std::to_string(getpid()) + " " + std::to_string(mainThread));
     while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
         if (msg.message == kCommand && !msg.hwnd) {
