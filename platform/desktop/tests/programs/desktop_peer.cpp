@@ -9,6 +9,7 @@
 //   hook                        -> hooked; then: foreground HWND, on every foreground change
 //   foreground HWND             -> set RESULT
 //   tray HWND ID TIP            -> tray RESULT; clicks: trayclick ID LPARAM
+//   wts HWND FLAGS / unwts HWND -> wts|unwts RESULT ERROR; then: session WPARAM LPARAM
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
@@ -21,6 +22,7 @@
 #include <unistd.h>
 #include <winerror.h>
 #include <winuser.h>
+#include <wtsapi32.h>
 
 #include <chrono>
 #include <cstdio>
@@ -79,6 +81,9 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Say("timer " + std::to_string(wp) + " " + std::to_string(ms));
             return 0;
         }
+        case WM_WTSSESSION_CHANGE:
+            Say("session " + std::to_string(wp) + " " + std::to_string(lp));
+            return 0;
         case kTrayCallback:
             Say("trayclick " + std::to_string(wp) + " " + Hex(static_cast<uint32_t>(lp)));
             return 0;
@@ -157,6 +162,16 @@ void Run(const std::string& line) {
         nid.uCallbackMessage = kTrayCallback;
         tip.copy(nid.szTip, sizeof nid.szTip - 1);
         Say("tray " + std::to_string(Shell_NotifyIconA(NIM_ADD, &nid)));
+    } else if (verb == "wts" || verb == "unwts") {
+        std::string h, flags;
+        in >> h >> flags;
+        HWND target(static_cast<uint32_t>(Number(h)));
+        SetLastError(0xdeadbeef);
+        BOOL ok = verb == "wts"
+                      ? WTSRegisterSessionNotification(
+                            target, static_cast<DWORD>(Number(flags.empty() ? "0" : flags)))
+                      : WTSUnRegisterSessionNotification(target);
+        Say(verb + " " + std::to_string(ok) + " " + std::to_string(GetLastError()));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {
