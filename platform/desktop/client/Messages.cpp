@@ -13,6 +13,7 @@
 #include "desktop/client/ThreadQueue.h"
 #include "kernel/CodePage.h"
 #include "kernel/HandleTable.h"
+#include "kernel/Waitable.h"
 
 using namespace qw::desktop;
 
@@ -303,15 +304,18 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOO
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    // No kernel object can be waited for yet: any handle given is one Windows
-    // would refuse to wait on.
-    if (nCount > 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return WAIT_FAILED;
+    std::vector<std::shared_ptr<qw::Waitable>> objects;
+    for (DWORD i = 0; i < nCount; ++i) {
+        DWORD error = 0;
+        auto object = qw::wait::Resolve(pHandles[i], &error);
+        if (!object) {
+            SetLastError(error);
+            return WAIT_FAILED;
+        }
+        objects.push_back(std::move(object));
     }
-    return ThreadQueue::Current().WaitForInput(dwWakeMask, dwMilliseconds)
-               ? WAIT_OBJECT_0 + nCount
-               : static_cast<DWORD>(WAIT_TIMEOUT);
+    return ThreadQueue::Current().WaitForInput(dwWakeMask, dwMilliseconds, objects,
+                                               fWaitAll != FALSE);
 }
 
 BOOL WINAPI InSendMessage(void) {

@@ -16,6 +16,7 @@
 #include "desktop/client/Session.h"
 #include "desktop/protocol/PointerMessages.h"
 #include "kernel/InputIdle.h"
+#include "kernel/Waitable.h"
 
 namespace qw::desktop {
 namespace {
@@ -108,12 +109,13 @@ void ThreadQueue::Drain() {
     Block(0);
 }
 
-void ThreadQueue::Block(int timeoutMs) {
+void ThreadQueue::Block(int timeoutMs, std::span<pollfd> extra) {
     if (!Connected()) {
-        poll(nullptr, 0, timeoutMs);
+        while (poll(extra.data(), extra.size(), timeoutMs) < 0 && errno == EINTR) {
+        }
         return;
     }
-    if (links_.empty()) {
+    if (links_.empty() && extra.empty()) {
         if (link_->Pump(timeoutMs, serverFrames_) == Connection::Wait::Lost) LinkLost();
         return;
     }
@@ -121,6 +123,8 @@ void ThreadQueue::Block(int timeoutMs) {
     std::vector<pollfd> fds;
     fds.push_back(pollfd{link_->Fd(), POLLIN, 0});
     for (const auto& l : links_) fds.push_back(pollfd{l->conn->Fd(), POLLIN, 0});
+    size_t polled = fds.size() - 1;  // links made while reading the server come after these
+    fds.insert(fds.end(), extra.begin(), extra.end());
     int rc;
     do {
         rc = poll(fds.data(), fds.size(), timeoutMs);
@@ -130,8 +134,6 @@ void ThreadQueue::Block(int timeoutMs) {
         LinkLost();
         return;
     }
-    // Links made while reading the server come after the ones polled.
-    size_t polled = fds.size() - 1;
     for (size_t i = 0; i < polled && i < links_.size(); ++i) {
         if (fds[i + 1].revents == 0) continue;
         Link& link = *links_[i];
@@ -317,7 +319,7 @@ bool ThreadQueue::Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT fl
         }
         if ((types & QS_TIMER) && TakeTimer(msg, filter, first, last, remove))
             return Retrieved(msg, remove);
-        // Windows counts a process idle once it finds its queue empty (WaitForInputIdle).
+        // Found empty: the process waits for input, which is what WaitForInputIdle waits for.
         processes::SignalInputIdle();
         if (!wait) return false;
         int timerMs = -1;
@@ -365,18 +367,36 @@ bool ThreadQueue::TimerBecameDue(uint64_t now) const {
     return false;
 }
 
-bool ThreadQueue::WaitForInput(DWORD mask, DWORD timeoutMs) {
+DWORD ThreadQueue::WaitForInput(DWORD mask, DWORD timeoutMs,
+                                std::span<const std::shared_ptr<Waitable>> objects, bool all) {
+    const DWORD input = WAIT_OBJECT_0 + static_cast<DWORD>(objects.size());
     uint64_t deadline = timeoutMs == INFINITE ? 0 : NowUs() + uint64_t(timeoutMs) * 1000;
     bool fresh = false;
+    std::vector<pollfd> extra;
     for (;;) {
         if (!fresh) Drain();
         fresh = false;
         uint64_t now = NowUs();
         if ((mask & QS_TIMER) && TimerBecameDue(now)) changed_ |= QS_TIMER;
-        if (changed_ & mask) return true;
+        bool hasInput = (changed_ & mask) != 0;
+        extra.clear();
+        if (all) {
+            // Windows: every object signalled and input arrived, then the objects are taken.
+            for (const auto& object : objects)
+                if (!wait::IsReadable(object->PollFd()))
+                    extra.push_back(pollfd{object->PollFd(), POLLIN, 0});
+            if (hasInput && (objects.empty() ||
+                             (extra.empty() && wait::Wait(objects, true, 0) == WAIT_OBJECT_0)))
+                return WAIT_OBJECT_0;
+        } else {
+            for (size_t i = 0; i < objects.size(); ++i)
+                if (objects[i]->TryAcquire()) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
+            if (hasInput) return input;
+            for (const auto& object : objects) extra.push_back(pollfd{object->PollFd(), POLLIN, 0});
+        }
         int ms = -1;
         if (deadline != 0) {
-            if (now >= deadline) return false;
+            if (now >= deadline) return static_cast<DWORD>(WAIT_TIMEOUT);
             ms = WaitMs(deadline - now);
         }
         if (mask & QS_TIMER) {
@@ -386,7 +406,7 @@ bool ThreadQueue::WaitForInput(DWORD mask, DWORD timeoutMs) {
                 if (ms < 0 || until < ms) ms = until;
             }
         }
-        Block(ms);
+        Block(ms, extra);
         fresh = true;
     }
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,12 @@
 #include "desktop/client/Connection.h"
 #include "desktop/client/Marshal.h"
 #include "desktop/protocol/SharedWindowTable.h"
+
+struct pollfd;
+
+namespace qw {
+class Waitable;
+}
 
 namespace qw::desktop {
 
@@ -62,9 +69,11 @@ public:
 
     // GetMessage (wait) and PeekMessage (flags: PM_*).
     bool Retrieve(MSG* msg, HWND filter, UINT first, UINT last, UINT flags, bool wait);
-    // MsgWaitForMultipleObjects without objects: true when input of `mask` arrived
-    // since the thread last looked at its queue, false after timeoutMs.
-    bool WaitForInput(DWORD mask, DWORD timeoutMs);
+    // MsgWaitForMultipleObjects: WAIT_OBJECT_0 + i when objects[i] is signalled (with `all`,
+    // WAIT_OBJECT_0 once all are and input came), WAIT_OBJECT_0 + objects.size() when input
+    // of `mask` arrived since the thread last looked at its queue, WAIT_TIMEOUT after timeoutMs.
+    DWORD WaitForInput(DWORD mask, DWORD timeoutMs,
+                       std::span<const std::shared_ptr<Waitable>> objects = {}, bool all = false);
 
     // A send to a window of another thread (`owner` its facts), straight over a link
     // to that thread. False with the last error set.
@@ -143,7 +152,8 @@ private:
     };
 
     void Drain();
-    void Block(int timeoutMs);
+    // Waits for the server, the links or one of `extra` (polled for the caller) to speak.
+    void Block(int timeoutMs, std::span<pollfd> extra = {});
     void Answer(const Incoming& in, LRESULT result, uint32_t error, std::string data);
     bool Ready(const Incoming& in) const;
     bool AnythingToHandle() const;

@@ -9,6 +9,7 @@
 //   hook                        -> hooked; then: foreground HWND, on every foreground change
 //   foreground HWND             -> set RESULT
 //   tray HWND ID TIP            -> tray RESULT; clicks: trayclick ID LPARAM
+//   wts HWND FLAGS / unwts HWND -> wts|unwts RESULT ERROR; then: session WPARAM LPARAM
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
@@ -16,10 +17,12 @@
 // and print it (count N) on WM_USER+6, and answer WM_USER+7 with 1 when a
 // WM_USER+8 waits in its queue (taking it).
 #include <errhandlingapi.h>
+#include <qwsubsystem.h>
 #include <shellapi.h>
 #include <unistd.h>
 #include <winerror.h>
 #include <winuser.h>
+#include <wtsapi32.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +32,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+QW_SUBSYSTEM_WINDOWS;
 
 namespace {
 
@@ -76,6 +81,9 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Say("timer " + std::to_string(wp) + " " + std::to_string(ms));
             return 0;
         }
+        case WM_WTSSESSION_CHANGE:
+            Say("session " + std::to_string(wp) + " " + std::to_string(lp));
+            return 0;
         case kTrayCallback:
             Say("trayclick " + std::to_string(wp) + " " + Hex(static_cast<uint32_t>(lp)));
             return 0;
@@ -154,6 +162,16 @@ void Run(const std::string& line) {
         nid.uCallbackMessage = kTrayCallback;
         tip.copy(nid.szTip, sizeof nid.szTip - 1);
         Say("tray " + std::to_string(Shell_NotifyIconA(NIM_ADD, &nid)));
+    } else if (verb == "wts" || verb == "unwts") {
+        std::string h, flags;
+        in >> h >> flags;
+        HWND target(static_cast<uint32_t>(Number(h)));
+        SetLastError(0xdeadbeef);
+        BOOL ok = verb == "wts"
+                      ? WTSRegisterSessionNotification(
+                            target, static_cast<DWORD>(Number(flags.empty() ? "0" : flags)))
+                      : WTSUnRegisterSessionNotification(target);
+        Say(verb + " " + std::to_string(ok) + " " + std::to_string(GetLastError()));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {
@@ -163,18 +181,21 @@ void Run(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "detached": no commands (run by CreateProcessA with the caller's standard input).
+    bool detached = argc > 1 && std::string(argv[1]) == "detached";
     DWORD mainThread = static_cast<DWORD>(gettid());
     MSG msg;
     PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);  // the queue exists from here on
-    std::thread([mainThread] {
-        std::string line;
-        while (std::getline(std::cin, line))
+    if (!detached)
+        std::thread([mainThread] {
+            std::string line;
+            while (std::getline(std::cin, line))
+                PostThreadMessageA(mainThread, kCommand, 0,
+                                   reinterpret_cast<LPARAM>(new std::string(line)));
             PostThreadMessageA(mainThread, kCommand, 0,
-                               reinterpret_cast<LPARAM>(new std::string(line)));
-        PostThreadMessageA(mainThread, kCommand, 0,
-                           reinterpret_cast<LPARAM>(new std::string("quit")));
-    }).detach();
+                               reinterpret_cast<LPARAM>(new std::string("quit")));
+        }).detach();
     Say("ready " + std::to_string(getpid()) + " " + std::to_string(mainThread));
     while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
         if (msg.message == kCommand && !msg.hwnd) {
