@@ -21,7 +21,7 @@ std::string RequireMachineDir();
 // machine's running desktop, else Failure.
 void RequireRunningDesktop();
 // The window a CLASS[:TITLE] argument names (FindWindowA); Failure when none.
-uint32_t FindTarget(const std::string& spec);
+uint32_t FindTarget(const std::string& target);
 std::string HexHandle(uint32_t value);
 
 }  // namespace qw::cli

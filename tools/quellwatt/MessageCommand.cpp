@@ -22,14 +22,14 @@ void RequireRunningDesktop() {
         throw Failure("the desktop of this machine is not running (quellwatt machine boot)");
 }
 
-uint32_t FindTarget(const std::string& spec) {
-    size_t colon = spec.find(':');
-    std::string cls = codepage::Utf8ToAnsi(spec.substr(0, colon));
+uint32_t FindTarget(const std::string& target) {
+    size_t colon = target.find(':');
+    std::string cls = codepage::Utf8ToAnsi(target.substr(0, colon));
     std::string title =
-        colon == std::string::npos ? std::string() : codepage::Utf8ToAnsi(spec.substr(colon + 1));
+        colon == std::string::npos ? std::string() : codepage::Utf8ToAnsi(target.substr(colon + 1));
     if (cls.empty()) throw UsageError("the target needs a class: CLASS[:TITLE]");
     HWND hwnd = FindWindowA(cls.c_str(), colon == std::string::npos ? nullptr : title.c_str());
-    if (!hwnd) throw Failure("no window " + spec);
+    if (!hwnd) throw Failure("no window " + target);
     return hwnd.value;
 }
 
