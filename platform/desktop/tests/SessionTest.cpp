@@ -111,5 +111,24 @@ TEST(Sessions, RegisteredWindowsOfOtherProgramsHearTheConsoleChange) {
     EXPECT_EQ(booted.Quellwatt({"console", "sideways"}).exitCode, 2);
 }
 
+TEST(Sessions, ShutdownEndsTheSessionOfEveryTopLevelWindowEvenARefusingOne) {
+    BootedMachine booted;
+    Peer willing, refusing;
+    willing.Ask("window End A", "hwnd ");
+    refusing.Ask("window End B", "hwnd ");
+    refusing.Ask("refuse", "refusing");
+    RunResult r = booted.Quellwatt({"machine", "shutdown"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "desktop stopped\n");
+    for (Peer* p : {&willing, &refusing}) {
+        p->Expect("queryend");
+        EXPECT_EQ(p->Expect("endsession "), "1");
+    }
+    std::string events = ReadFile(booted.Machine().Dir() / "events.log");
+    EXPECT_THAT(events, HasSubstr("endsession refused hwnd="));
+    EXPECT_THAT(events, HasSubstr("class=End"));
+    EXPECT_THAT(events, HasSubstr("endsession windows=2 refused=1"));
+}
+
 }  // namespace
 }  // namespace qw::test
