@@ -75,6 +75,24 @@ TEST(Sessions, TheModuleIsMissingWhereTheMachineLacksIt) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+TEST(Sessions, RegistrationFailsUntilTheSessionServiceIsUp) {
+    TestMachine machine("logon.session_service = 0");
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WtsEarly";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, "WtsEarly", "", WS_OVERLAPPED, 0, 0, 1, 1, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(hwnd);
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(WTSRegisterSessionNotification(hwnd, NOTIFY_FOR_THIS_SESSION));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(RPC_S_INVALID_BINDING));
+    Machine::Current().Set("logon.session_service", "1");
+    EXPECT_TRUE(WTSRegisterSessionNotification(hwnd, NOTIFY_FOR_THIS_SESSION));
+    EXPECT_TRUE(WTSUnRegisterSessionNotification(hwnd));
+    DestroyWindow(hwnd);
+}
+
 HWND Handle(const std::string& text) {
     return HWND(static_cast<uint32_t>(std::stoul(text, nullptr, 0)));
 }
