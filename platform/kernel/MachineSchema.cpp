@@ -29,6 +29,8 @@ const std::vector<MachineSetting>& MachineSchema() {
 
         {"logon", "sessions", K::Integer, 1, 8, nullptr, "logon sessions on the machine"},
         {"logon", "console", K::Choice, 0, 0, "connected|disconnected", "console session"},
+        {"logon", "session_service", K::Flag, 0, 1, nullptr,
+         "the session service is up (0: early in boot, before it starts)"},
 
         {"power", "ac", K::Choice, 0, 0, "mains|battery|unknown", "power source"},
         {"power", "s3", K::Flag, 0, 1, nullptr, "standby supported"},

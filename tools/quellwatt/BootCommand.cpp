@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "DesktopVerbs.h"
+#include "EndSession.h"
 #include "desktop/client/DesktopControl.h"
 #include "kernel/Machine.h"
 
@@ -75,6 +76,7 @@ int MachineBoot(const std::vector<std::string>& args, const Options& options) {
 int MachineShutdown(const std::vector<std::string>& args, const Options& options) {
     if (!args.empty()) throw UsageError("shutdown takes no arguments");
     std::string dir = RequireMachineDir();
+    EndLogonSession(SocketOf(dir));
     bool stopped = desktop::control::Shutdown(SocketOf(dir), desktop::control::LockFile(dir));
     if (options.json)
         std::cout << "{\"stopped\":" << (stopped ? "true" : "false") << "}\n";

@@ -29,23 +29,29 @@ struct SessionFact {
 };
 
 // Read afresh: `quellwatt console` changes the file while programs run.
-bool ReadSessions(std::vector<SessionFact>* sessions) {
+bool ReadConfig(qw::MachineConfig* config) {
     qw::Machine* machine = qw::Machine::TryCurrent();
     if (machine == nullptr) return false;
     std::ifstream in(machine->IniPath(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        qw::MachineConfig config = qw::MachineConfig::Parse(text.str(), "machine.ini");
-        long long count = config.Integer("logon", "sessions", 1);
-        bool connected = config.Text("logon", "console", "connected") != "disconnected";
-        sessions->push_back({0, "Console", connected ? WTSActive : WTSDisconnected});
-        // The other users' sessions of fast user switching wait disconnected.
-        for (long long i = 1; i < count; ++i)
-            sessions->push_back({static_cast<DWORD>(i), "", WTSDisconnected});
+        *config = qw::MachineConfig::Parse(text.str(), "machine.ini");
     } catch (const std::exception&) {
         return false;
     }
+    return true;
+}
+
+bool ReadSessions(std::vector<SessionFact>* sessions) {
+    qw::MachineConfig config;
+    if (!ReadConfig(&config)) return false;
+    long long count = config.Integer("logon", "sessions", 1);
+    bool connected = config.Text("logon", "console", "connected") != "disconnected";
+    sessions->push_back({0, "Console", connected ? WTSActive : WTSDisconnected});
+    // The other users' sessions of fast user switching wait disconnected.
+    for (long long i = 1; i < count; ++i)
+        sessions->push_back({static_cast<DWORD>(i), "", WTSDisconnected});
     return true;
 }
 
@@ -67,6 +73,13 @@ BOOL Notify(HWND hWnd, bool add, DWORD flags) {
 BOOL WINAPI WTSRegisterSessionNotification(HWND hWnd, DWORD dwFlags) {
     if (dwFlags != NOTIFY_FOR_THIS_SESSION && dwFlags != NOTIFY_FOR_ALL_SESSIONS) {
         SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Early in boot the session service is not up yet: Windows fails the RPC to it, and
+    // programs try again later.
+    qw::MachineConfig config;
+    if (ReadConfig(&config) && !config.Flag("logon", "session_service", true)) {
+        SetLastError(RPC_S_INVALID_BINDING);
         return FALSE;
     }
     return Notify(hWnd, true, dwFlags);

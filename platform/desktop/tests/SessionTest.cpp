@@ -75,6 +75,24 @@ TEST(Sessions, TheModuleIsMissingWhereTheMachineLacksIt) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+TEST(Sessions, RegistrationFailsUntilTheSessionServiceIsUp) {
+    TestMachine machine("logon.session_service = 0");
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WtsEarly";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND hwnd = CreateWindowExA(0, "WtsEarly", "", WS_OVERLAPPED, 0, 0, 1, 1, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(hwnd);
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(WTSRegisterSessionNotification(hwnd, NOTIFY_FOR_THIS_SESSION));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(RPC_S_INVALID_BINDING));
+    Machine::Current().Set("logon.session_service", "1");
+    EXPECT_TRUE(WTSRegisterSessionNotification(hwnd, NOTIFY_FOR_THIS_SESSION));
+    EXPECT_TRUE(WTSUnRegisterSessionNotification(hwnd));
+    DestroyWindow(hwnd);
+}
+
 HWND Handle(const std::string& text) {
     return HWND(static_cast<uint32_t>(std::stoul(text, nullptr, 0)));
 }
@@ -109,6 +127,25 @@ TEST(Sessions, RegisteredWindowsOfOtherProgramsHearTheConsoleChange) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(listener.Expect("session "), "1 0");
     EXPECT_EQ(booted.Quellwatt({"console", "sideways"}).exitCode, 2);
+}
+
+TEST(Sessions, ShutdownEndsTheSessionOfEveryTopLevelWindowEvenARefusingOne) {
+    BootedMachine booted;
+    Peer willing, refusing;
+    willing.Ask("window End A", "hwnd ");
+    refusing.Ask("window End B", "hwnd ");
+    refusing.Ask("refuse", "refusing");
+    RunResult r = booted.Quellwatt({"machine", "shutdown"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "desktop stopped\n");
+    for (Peer* p : {&willing, &refusing}) {
+        p->Expect("queryend");
+        EXPECT_EQ(p->Expect("endsession "), "1");
+    }
+    std::string events = ReadFile(booted.Machine().Dir() / "events.log");
+    EXPECT_THAT(events, HasSubstr("endsession refused hwnd="));
+    EXPECT_THAT(events, HasSubstr("class=End"));
+    EXPECT_THAT(events, HasSubstr("endsession windows=2 refused=1"));
 }
 
 }  // namespace

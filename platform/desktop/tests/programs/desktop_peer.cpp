@@ -9,6 +9,7 @@
 //   hook                        -> hooked; then: foreground HWND, on every foreground change
 //   foreground HWND             -> set RESULT
 //   tray HWND ID TIP            -> tray RESULT; clicks: trayclick ID LPARAM
+//   refuse                      -> refusing; WM_QUERYENDSESSION is answered FALSE from now
 //   wts HWND FLAGS / unwts HWND -> wts|unwts RESULT ERROR; then: session WPARAM LPARAM
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
@@ -40,6 +41,7 @@ namespace {
 constexpr UINT kCommand = WM_APP + 100;
 constexpr UINT kTrayCallback = WM_APP + 7;
 long posts = 0;
+bool refuseEnd = false;  // answer WM_QUERYENDSESSION with FALSE
 std::map<UINT_PTR, std::chrono::steady_clock::time_point> timerStarts;
 
 void Say(const std::string& line) {
@@ -81,6 +83,12 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Say("timer " + std::to_string(wp) + " " + std::to_string(ms));
             return 0;
         }
+        case WM_QUERYENDSESSION:
+            Say("queryend");
+            return refuseEnd ? FALSE : TRUE;
+        case WM_ENDSESSION:
+            Say("endsession " + std::to_string(wp));
+            return 0;
         case WM_WTSSESSION_CHANGE:
             Say("session " + std::to_string(wp) + " " + std::to_string(lp));
             return 0;
@@ -172,6 +180,9 @@ void Run(const std::string& line) {
                             target, static_cast<DWORD>(Number(flags.empty() ? "0" : flags)))
                       : WTSUnRegisterSessionNotification(target);
         Say(verb + " " + std::to_string(ok) + " " + std::to_string(GetLastError()));
+    } else if (verb == "refuse") {
+        refuseEnd = true;
+        Say("refusing");
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {
