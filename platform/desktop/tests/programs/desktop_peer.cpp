@@ -9,6 +9,7 @@
 //   hook                        -> hooked; then: foreground HWND, on every foreground change
 //   foreground HWND             -> set RESULT
 //   tray HWND ID TIP            -> tray RESULT; clicks: trayclick ID LPARAM
+//   box HWND STYLE TEXT         -> (once answered) box RESULT ERROR; caption "Peer"
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
@@ -154,6 +155,13 @@ void Run(const std::string& line) {
         nid.uCallbackMessage = kTrayCallback;
         tip.copy(nid.szTip, sizeof nid.szTip - 1);
         Say("tray " + std::to_string(Shell_NotifyIconA(NIM_ADD, &nid)));
+    } else if (verb == "box") {
+        std::string h, style, text;
+        in >> h >> style >> text;
+        SetLastError(0xdeadbeef);
+        int result = MessageBoxA(HWND(static_cast<uint32_t>(Number(h))), text.c_str(), "Peer",
+                                 static_cast<UINT>(Number(style)));
+        Say("box " + std::to_string(result) + " " + std::to_string(GetLastError()));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {
