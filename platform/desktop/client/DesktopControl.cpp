@@ -93,4 +93,18 @@ bool RestartShell() {
     return ThreadQueue::Current().Call(proto::RestartShellRequest{}, &reply);
 }
 
+bool ListBoxes(std::vector<proto::BoxInfo>* boxes) {
+    proto::ListBoxesReply reply;
+    if (!ThreadQueue::Current().Call(proto::ListBoxesRequest{}, &reply)) return false;
+    *boxes = std::move(reply.boxes);
+    return true;
+}
+
+uint32_t AnswerBox(uint32_t id, uint32_t answer) {
+    proto::AnswerBoxReply reply;
+    if (!ThreadQueue::Current().Call(proto::AnswerBoxRequest{id, answer}, &reply))
+        return ERROR_PIPE_NOT_CONNECTED;
+    return reply.error;
+}
+
 }  // namespace qw::desktop::control

@@ -42,5 +42,8 @@ bool ListTray(std::vector<proto::TrayIcon>* icons);
 // The Windows error (ERROR_NOT_FOUND for no such visible icon), 0 on success.
 uint32_t ClickTray(uint32_t hwnd, uint32_t id, uint32_t how);
 bool RestartShell();
+// The message boxes waiting for an answer; answering one: its Windows error, 0 on success.
+bool ListBoxes(std::vector<proto::BoxInfo>* boxes);
+uint32_t AnswerBox(uint32_t id, uint32_t answer);
 
 }  // namespace qw::desktop::control

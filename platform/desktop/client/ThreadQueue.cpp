@@ -224,6 +224,20 @@ void ThreadQueue::On(const proto::FencedEvent& e) {
     passed = std::max(passed, e.fence);
 }
 
+void ThreadQueue::On(const proto::BoxAnsweredEvent& e) {
+    boxAnswers_[e.id] = e.answer;
+    // Wakes the box's modal loop, which waits in GetMessage.
+    PostLocal(HWND{}, WM_NULL, 0, 0);
+}
+
+bool ThreadQueue::TakeBoxAnswer(uint32_t id, uint32_t* answer) {
+    auto it = boxAnswers_.find(id);
+    if (it == boxAnswers_.end()) return false;
+    *answer = it->second;
+    boxAnswers_.erase(it);
+    return true;
+}
+
 void ThreadQueue::On(const proto::LinkedEvent& e) {
     int fd = link_->TakeFd();
     if (fd < 0) return;

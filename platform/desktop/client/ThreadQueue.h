@@ -107,6 +107,9 @@ public:
     void On(const proto::WinEventEvent& event) override;
     void On(const proto::LinkedEvent& event) override;
     void On(const proto::FencedEvent& event) override;
+    void On(const proto::BoxAnsweredEvent& event) override;
+    // The answer to this thread's message box `id`, once it came.
+    bool TakeBoxAnswer(uint32_t id, uint32_t* answer);
 
     ThreadQueue();
     ~ThreadQueue() override;
@@ -203,6 +206,7 @@ private:
 
     uint32_t nextSendId_ = 0;
     std::set<uint32_t> awaiting_;
+    std::unordered_map<uint32_t, uint32_t> boxAnswers_;  // box -> its answer
     std::unordered_map<uint32_t, Result> results_;
 };
 

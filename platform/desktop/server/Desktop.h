@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/server/Boxes.h"
 #include "desktop/server/Client.h"
 #include "desktop/server/MachineState.h"
 #include "desktop/server/ServerLog.h"
@@ -65,6 +66,7 @@ public:
     SharedWindows& shared;
     ServerLog& log;
     MachineState machine;  // the hardware and the OS power side
+    Boxes boxes;           // message boxes waiting for the machine's user
 
     // Threads.
     bool Register(Client& client);  // false when the thread already has a queue

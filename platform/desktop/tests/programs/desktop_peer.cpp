@@ -11,6 +11,7 @@
 //   tray HWND ID TIP            -> tray RESULT; clicks: trayclick ID LPARAM
 //   refuse                      -> refusing; WM_QUERYENDSESSION is answered FALSE from now
 //   wts HWND FLAGS / unwts HWND -> wts|unwts RESULT ERROR; then: session WPARAM LPARAM
+//   box HWND STYLE TEXT         -> (once answered) box RESULT ERROR; caption "Peer"
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
@@ -183,6 +184,13 @@ void Run(const std::string& line) {
     } else if (verb == "refuse") {
         refuseEnd = true;
         Say("refusing");
+    } else if (verb == "box") {
+        std::string h, style, text;
+        in >> h >> style >> text;
+        SetLastError(0xdeadbeef);
+        int result = MessageBoxA(HWND(static_cast<uint32_t>(Number(h))), text.c_str(), "Peer",
+                                 static_cast<UINT>(Number(style)));
+        Say("box " + std::to_string(result) + " " + std::to_string(GetLastError()));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {

@@ -1,0 +1,66 @@
+// MessageBoxA/W: the box is the desktop's; the machine's user answers it. The
+// caller waits in a modal loop that, as Windows' does, keeps dispatching the
+// thread's sent and posted messages, for its other windows too.
+#include <errhandlingapi.h>
+#include <winerror.h>
+#include <winuser.h>
+
+#include <string>
+
+#include "desktop/client/ThreadQueue.h"
+#include "desktop/protocol/BoxButtons.h"
+#include "kernel/CodePage.h"
+
+using namespace qw::desktop;
+
+namespace {
+
+int Box(HWND owner, std::string text, std::string caption, UINT style) {
+    if (proto::BoxButtons(style).empty()) {
+        SetLastError(ERROR_INVALID_MSGBOX_STYLE);
+        return 0;
+    }
+    ThreadQueue& q = ThreadQueue::Current();
+    WindowFacts facts;
+    if (owner && !q.Facts(owner, &facts)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    proto::OpenBoxRequest request{owner, std::move(caption), std::move(text), style};
+    proto::OpenBoxReply reply;
+    if (!q.Call(request, &reply)) return 0;
+    if (reply.answer != 0) return static_cast<int>(reply.answer);
+    uint32_t answer = 0;
+    bool quit = false;
+    int quitCode = 0;
+    MSG msg;
+    while (!q.TakeBoxAnswer(reply.id, &answer)) {
+        BOOL got = GetMessageA(&msg, HWND{}, 0, 0);
+        if (got == -1) return 0;
+        if (got == 0) {
+            // A quit ends the thread's own loop once the box is answered.
+            quit = true;
+            quitCode = static_cast<int>(msg.wParam);
+            continue;
+        }
+        if (msg.hwnd == HWND{} && msg.message == WM_NULL) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (quit) PostQuitMessage(quitCode);
+    return static_cast<int>(answer);
+}
+
+}  // namespace
+
+int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+    // Windows captions an untitled box "Error".
+    std::string caption = lpCaption == nullptr ? "Error" : qw::codepage::AnsiToUtf8(lpCaption);
+    return Box(hWnd, lpText == nullptr ? "" : qw::codepage::AnsiToUtf8(lpText), caption, uType);
+}
+
+int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
+    std::string caption =
+        lpCaption == nullptr ? "Error" : qw::codepage::WideToUtf8(std::u16string_view(lpCaption));
+    return Box(hWnd, lpText == nullptr ? "" : qw::codepage::WideToUtf8(lpText), caption, uType);
+}
