@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
 
 #include "testsupport/TestMachine.h"
@@ -108,6 +109,82 @@ void Child::Kill(int signal) {
 }
 
 int Child::Wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return ExitCode(status);
+}
+
+LineChild::LineChild(const std::string& path, const std::vector<std::string>& args)
+    : name_(std::filesystem::path(path).filename().string()) {
+    int inPipe[2], outPipe[2];
+    if (pipe2(inPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(outPipe, O_CLOEXEC) != 0) {
+        close(inPipe[0]);
+        close(inPipe[1]);
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    auto argv = Argv(path, args);
+    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(inPipe[0]);
+    close(outPipe[1]);
+    in_ = inPipe[1];
+    out_ = outPipe[0];
+    if (rc != 0) {
+        pid_ = -1;
+        close(in_);
+        close(out_);
+        throw std::runtime_error("cannot start " + path);
+    }
+    signal(SIGPIPE, SIG_IGN);
+}
+
+LineChild::~LineChild() {
+    if (pid_ > 0) Kill();
+    close(in_);
+    close(out_);
+}
+
+void LineChild::WriteLine(const std::string& line) {
+    std::string text = line + "\n";
+    if (write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error(name_ + " does not listen");
+}
+
+std::string LineChild::ReadLine() {
+    for (;;) {
+        size_t nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return line;
+        }
+        pollfd p{out_, POLLIN, 0};
+        int rc = poll(&p, 1, 10000);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc <= 0) throw std::runtime_error(name_ + " did not answer within 10 s");
+        char buf[4096];
+        ssize_t n = read(out_, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error(name_ + " ended");
+        buffer_.append(buf, static_cast<size_t>(n));
+    }
+}
+
+void LineChild::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    Wait();
+}
+
+int LineChild::Wait() {
     if (pid_ <= 0) return -1;
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

@@ -3,7 +3,10 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
+
+#include "testsupport/ChildProcess.h"
 
 namespace qw::test {
 
@@ -14,7 +17,7 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return child_.Pid(); }
     unsigned Tid() const { return tid_; }
     void Command(const std::string& line);
     // The next answer that starts with `prefix` (what follows it); throws after 10 s.
@@ -25,12 +28,8 @@ public:
     int Wait();   // exit code
 
 private:
-    std::string ReadLine();
-    pid_t pid_ = -1;
+    LineChild child_;
     unsigned tid_ = 0;
-    int in_ = -1;
-    int out_ = -1;
-    std::string buffer_;
 };
 
 }  // namespace qw::test
