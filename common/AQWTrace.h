@@ -5,10 +5,10 @@
 
 #include <wintypes.h>
 
-// Levels of a report.
-#define AQW_TRACE_LEVEL_LOGIC \
-    3                         // a failed call into the system's own components, or a failed check
-#define AQW_TRACE_LEVEL_OS 7  // a failed operating-system call
+// Levels of a report: 3 after a failed call into the system's own components or a
+// failed check, 7 after a failed operating-system call.
+#define AQW_TRACE_LEVEL_LOGIC 3
+#define AQW_TRACE_LEVEL_OS 7
 
 // Reports a failed step of this source line: AQW_TRACE(7) after a failed system call.
 #define AQW_TRACE(level) Verify(__FILE__, __LINE__, (level))
