@@ -95,6 +95,26 @@ LRESULT Call(int idHook, int code, WPARAM wParam, LPARAM lParam) {
     return Invoke(h, code, wParam, lParam);
 }
 
+uint32_t Add(uint32_t tid, int idHook, HOOKPROC proc) {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    uint32_t handle = r.next++;
+    r.hooks.push_back(Hook{handle, tid, idHook, proc});
+    installed.fetch_add(1);
+    return handle;
+}
+
+bool Remove(uint32_t handle) {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    auto it = std::find_if(r.hooks.begin(), r.hooks.end(),
+                           [&](const Hook& h) { return h.handle == handle; });
+    if (it == r.hooks.end()) return false;
+    r.hooks.erase(it);
+    installed.fetch_sub(1);
+    return true;
+}
+
 }  // namespace qw::desktop::hooks
 
 using namespace qw::desktop::hooks;
@@ -108,39 +128,29 @@ HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD 
         SetLastError(ERROR_INVALID_FILTER_PROC);
         return HHOOK();
     }
-    bool ownProcess = dwThreadId != 0 && ThreadOfThisProcess(dwThreadId);
-    if (!ownProcess) {
-        // A system-wide hook, or one on another process's thread, runs inside the
-        // other processes: Windows needs the hook's library for that. Loading it
-        // there comes with the modules; until then such a hook cannot be set.
-        SetLastError(hmod ? ERROR_NOT_SUPPORTED : ERROR_HOOK_NEEDS_HMOD);
-        return HHOOK();
-    }
     if (!Supported(idHook)) {
         // Journal, CBT, mouse, shell and message-filter hooks have nothing to
         // watch yet (no input, no dialogs).
-        SetLastError(ERROR_NOT_SUPPORTED);
+        SetLastError(hmod || (dwThreadId != 0 && ThreadOfThisProcess(dwThreadId))
+                         ? ERROR_NOT_SUPPORTED
+                         : ERROR_HOOK_NEEDS_HMOD);
         return HHOOK();
     }
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    uint32_t handle = r.next++;
-    r.hooks.push_back(Hook{handle, dwThreadId, idHook, lpfn});
-    installed.fetch_add(1);
-    return HHOOK(handle);
+    if (dwThreadId != 0 && ThreadOfThisProcess(dwThreadId))
+        return HHOOK(Add(dwThreadId, idHook, lpfn));
+    if (dwThreadId != 0 && hmod) return SetRemote(idHook, lpfn, hmod, dwThreadId);
+    // A hook for every thread runs inside every process of the desktop, which
+    // is not done yet; without a module Windows refuses it at once.
+    SetLastError(hmod ? ERROR_NOT_SUPPORTED : ERROR_HOOK_NEEDS_HMOD);
+    return HHOOK();
 }
 
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk) {
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    auto it = std::find_if(r.hooks.begin(), r.hooks.end(),
-                           [&](const Hook& h) { return h.handle == hhk.value; });
-    if (it == r.hooks.end()) {
+    if (IsRemote(hhk)) return UnhookRemote(hhk);
+    if (!Remove(hhk.value)) {
         SetLastError(ERROR_INVALID_HOOK_HANDLE);
         return FALSE;
     }
-    r.hooks.erase(it);
-    installed.fetch_sub(1);
     return TRUE;
 }
 

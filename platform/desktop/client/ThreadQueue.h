@@ -108,6 +108,8 @@ public:
     void On(const proto::LinkedEvent& event) override;
     void On(const proto::FencedEvent& event) override;
     void On(const proto::BoxAnsweredEvent& event) override;
+    // A hook another process set on this thread (RemoteHooks.cpp).
+    void On(const proto::RemoteHookChangedEvent& event) override;
     // The answer to this thread's message box `id`, once it came.
     bool TakeBoxAnswer(uint32_t id, uint32_t* answer);
 

@@ -46,6 +46,7 @@ void Desktop::Forget(Client& client) {
     for (auto it = hooks_.begin(); it != hooks_.end();)
         it = it->second.client == &client ? hooks_.erase(it) : std::next(it);
     boxes.Forget(client);
+    remoteHooks.Forget(client);
     if (client.greeted) {
         auto it = threads_.find(client.tid);
         if (it != threads_.end() && it->second == &client) threads_.erase(it);

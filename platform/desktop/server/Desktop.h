@@ -14,6 +14,7 @@
 #include "desktop/server/Boxes.h"
 #include "desktop/server/Client.h"
 #include "desktop/server/MachineState.h"
+#include "desktop/server/RemoteHooks.h"
 #include "desktop/server/ServerLog.h"
 #include "desktop/server/SharedWindows.h"
 
@@ -65,8 +66,9 @@ public:
 
     SharedWindows& shared;
     ServerLog& log;
-    MachineState machine;  // the hardware and the OS power side
-    Boxes boxes;           // message boxes waiting for the machine's user
+    MachineState machine;     // the hardware and the OS power side
+    Boxes boxes;              // message boxes waiting for the machine's user
+    RemoteHooks remoteHooks;  // window hooks set on another process's thread
 
     // Threads.
     bool Register(Client& client);  // false when the thread already has a queue

@@ -12,6 +12,10 @@
 //   refuse                      -> refusing; WM_QUERYENDSESSION is answered FALSE from now
 //   wts HWND FLAGS / unwts HWND -> wts|unwts RESULT ERROR; then: session WPARAM LPARAM
 //   box HWND STYLE TEXT         -> (once answered) box RESULT ERROR; caption "Peer"
+//   load NAME                   -> loaded 0x... (LoadLibraryA)
+//   sethook TID                 -> sethook HHOOK ERROR: QwHookLib.dll's WH_CALLWNDPROC on TID
+//   hookstate                   -> hookstate N: the sends QwHookLib.dll's hook saw here
+//                                  ("none" while the library is not loaded)
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
@@ -19,6 +23,7 @@
 // and print it (count N) on WM_USER+6, and answer WM_USER+7 with 1 when a
 // WM_USER+8 waits in its queue (taking it).
 #include <errhandlingapi.h>
+#include <libloaderapi.h>
 #include <qwsubsystem.h>
 #include <shellapi.h>
 #include <unistd.h>
@@ -191,6 +196,23 @@ void Run(const std::string& line) {
         int result = MessageBoxA(HWND(static_cast<uint32_t>(Number(h))), text.c_str(), "Peer",
                                  static_cast<UINT>(Number(style)));
         Say("box " + std::to_string(result) + " " + std::to_string(GetLastError()));
+    } else if (verb == "load") {
+        std::string name;
+        in >> name;
+        Say("loaded " + Hex(LoadLibraryA(name.c_str()).value));
+    } else if (verb == "sethook") {
+        std::string tid;
+        in >> tid;
+        HMODULE lib = LoadLibraryA("QwHookLib.dll");
+        SetLastError(0xdeadbeef);
+        HHOOK hook = SetWindowsHookExA(
+            WH_CALLWNDPROC, reinterpret_cast<HOOKPROC>(GetProcAddress(lib, "QwCountingHook")), lib,
+            static_cast<DWORD>(Number(tid)));
+        Say("sethook " + Hex(hook.value) + " " + std::to_string(GetLastError()));
+    } else if (verb == "hookstate") {
+        HMODULE lib = GetModuleHandleA("QwHookLib.dll");
+        auto seen = lib ? reinterpret_cast<int (*)()>(GetProcAddress(lib, "QwHookSeen")) : nullptr;
+        Say("hookstate " + (seen ? std::to_string(seen()) : std::string("none")));
     } else if (verb == "quit") {
         PostQuitMessage(0);
     } else {

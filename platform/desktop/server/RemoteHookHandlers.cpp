@@ -1,0 +1,63 @@
+// Window hooks on another process's thread: the server passes them to the target.
+#include <winerror.h>
+#include <winuser.h>
+
+#include "desktop/server/Desktop.h"
+#include "desktop/server/Handlers.h"
+#include "desktop/server/RemoteHooks.h"
+
+namespace qw::desktop::server {
+namespace {
+
+constexpr size_t kMaxPath = 4096;
+
+}  // namespace
+
+RemoteHook* RemoteHooks::Find(uint32_t id, uint32_t pid) {
+    auto it = hooks_.find(id);
+    return it != hooks_.end() && it->second.installerPid == pid ? &it->second : nullptr;
+}
+
+void RemoteHooks::Forget(const Client& client) {
+    for (auto it = hooks_.begin(); it != hooks_.end();) {
+        RemoteHook& hook = it->second;
+        if (hook.target == &client) {
+            it = hooks_.erase(it);
+        } else if (hook.installer == &client) {
+            hook.target->Send(proto::RemoteHookChangedEvent{false, it->first, 0, {}, 0});
+            it = hooks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Verdict Handle(Client& sender, const proto::RemoteHookRequest& request,
+               proto::RemoteHookReply& reply) {
+    RemoteHooks& hooks = sender.desktop.remoteHooks;
+    if (!request.install) {
+        RemoteHook* hook = hooks.Find(request.hook, sender.pid);
+        if (hook == nullptr) {
+            reply.error = ERROR_INVALID_HOOK_HANDLE;
+            return Verdict::Ok;
+        }
+        hook->target->Send(proto::RemoteHookChangedEvent{false, request.hook, 0, {}, 0});
+        hooks.Remove(request.hook);
+        return Verdict::Ok;
+    }
+    if (request.path.empty() || request.path.size() > kMaxPath || request.idHook < WH_MSGFILTER ||
+        request.idHook > WH_MOUSE_LL)
+        return Verdict::Drop;
+    Client* target = sender.desktop.ThreadClient(request.tid);
+    if (target == nullptr || target->pid == sender.pid) {
+        // No thread of another process with a queue: Windows refuses the thread id.
+        reply.error = ERROR_INVALID_PARAMETER;
+        return Verdict::Ok;
+    }
+    reply.hook = hooks.Add(RemoteHook{&sender, sender.pid, target});
+    target->Send(proto::RemoteHookChangedEvent{true, reply.hook, request.idHook, request.path,
+                                               request.offset});
+    return Verdict::Ok;
+}
+
+}  // namespace qw::desktop::server
