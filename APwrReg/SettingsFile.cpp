@@ -15,18 +15,6 @@ namespace {
 constexpr std::string_view kMainSection = "Quellwatt";
 constexpr std::string_view kProfileSectionPrefix = "Profile";
 
-struct OptionKey {
-    const char* name;
-    DWORD StoreOptions::*field;
-};
-constexpr OptionKey kOptionKeys[] = {
-    {layout::kActionSetupMethod, &StoreOptions::actionSetupMethod},
-    {layout::kAutoChange, &StoreOptions::autoChange},
-    {layout::kTrayIcon, &StoreOptions::trayIcon},
-    {layout::kTrayProfileIcon, &StoreOptions::trayProfileIcon},
-    {layout::kLimitedUserCtrl, &StoreOptions::limitedUserCtrl},
-    {layout::kPSUserStatus, &StoreOptions::psUserStatus},
-};
 constexpr const char* kProfileCount = "ProfileCount";
 
 struct TextKey {
@@ -252,7 +240,7 @@ std::string FormatSettings(const Settings& settings) {
     const auto& management = settings.management.Bytes();
     Line(&out, layout::kProfileManagement, BinaryText(management.data(), management.size()));
     Line(&out, layout::kAction, BinaryText(&settings.action, sizeof settings.action));
-    for (const OptionKey& key : kOptionKeys)
+    for (const StoreOptionName& key : kStoreOptionNames)
         Line(&out, key.name, std::to_string(settings.options.*key.field));
     Line(&out, kProfileCount, std::to_string(settings.profiles.size()));
     for (const AQW_PROFILE& profile : settings.profiles) {
@@ -304,7 +292,7 @@ bool ParseSettings(std::string_view text, Settings* settings, std::string* error
                        ProfileManagement::kSize) ||
         !reader.Binary(*main, layout::kAction, &read.action, sizeof read.action))
         return false;
-    for (const OptionKey& key : kOptionKeys)
+    for (const StoreOptionName& key : kStoreOptionNames)
         if (!reader.Number(*main, key.name, 1, &(read.options.*key.field))) return false;
     size_t countLine = Reader::LineOf(*main, kProfileCount);
     DWORD count = 0;

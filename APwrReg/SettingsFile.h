@@ -24,6 +24,7 @@
 
 #include "AQWRecords.h"
 #include "ProfileManagement.h"
+#include "StoreLayout.h"
 
 namespace apwrreg {
 
@@ -36,6 +37,21 @@ struct StoreOptions {
     DWORD limitedUserCtrl = 0;
     DWORD psUserStatus = 0;
     bool operator==(const StoreOptions&) const = default;
+};
+
+// Each option with its name, which is both its registry value and its key in the
+// settings file: the one list that the store and the file go through.
+struct StoreOptionName {
+    const char* name;
+    DWORD StoreOptions::*field;
+};
+inline constexpr StoreOptionName kStoreOptionNames[] = {
+    {layout::kActionSetupMethod, &StoreOptions::actionSetupMethod},
+    {layout::kAutoChange, &StoreOptions::autoChange},
+    {layout::kTrayIcon, &StoreOptions::trayIcon},
+    {layout::kTrayProfileIcon, &StoreOptions::trayProfileIcon},
+    {layout::kLimitedUserCtrl, &StoreOptions::limitedUserCtrl},
+    {layout::kPSUserStatus, &StoreOptions::psUserStatus},
 };
 
 struct Settings {

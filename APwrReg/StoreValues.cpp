@@ -22,19 +22,6 @@ LONG OpenForWrite(Scope scope, Key* key) {
                                     : key->Create(HKEY_CURRENT_USER, layout::kUserKey);
 }
 
-struct OptionValue {
-    const char* name;
-    DWORD StoreOptions::*field;
-};
-constexpr OptionValue kOptions[] = {
-    {layout::kActionSetupMethod, &StoreOptions::actionSetupMethod},
-    {layout::kAutoChange, &StoreOptions::autoChange},
-    {layout::kTrayIcon, &StoreOptions::trayIcon},
-    {layout::kTrayProfileIcon, &StoreOptions::trayProfileIcon},
-    {layout::kLimitedUserCtrl, &StoreOptions::limitedUserCtrl},
-    {layout::kPSUserStatus, &StoreOptions::psUserStatus},
-};
-
 }  // namespace
 
 LONG ReadDwordValue(Scope scope, const char* name, DWORD* value) {
@@ -89,7 +76,7 @@ LONG ReadStoreOptions(StoreOptions* options) {
     Key key;
     if (LONG rc = OpenForRead(Scope::kMachine, &key)) return rc;
     StoreOptions read;
-    for (const OptionValue& o : kOptions)
+    for (const StoreOptionName& o : kStoreOptionNames)
         if (LONG rc = ReadDword(key, o.name, &(read.*o.field))) return rc;
     *options = read;
     return ERROR_SUCCESS;
@@ -98,7 +85,7 @@ LONG ReadStoreOptions(StoreOptions* options) {
 LONG WriteStoreOptions(const StoreOptions& options) {
     Key key;
     if (LONG rc = OpenForWrite(Scope::kMachine, &key)) return rc;
-    for (const OptionValue& o : kOptions)
+    for (const StoreOptionName& o : kStoreOptionNames)
         if (LONG rc = WriteDword(key, o.name, options.*o.field)) return rc;
     return ERROR_SUCCESS;
 }
