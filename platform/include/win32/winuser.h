@@ -501,11 +501,13 @@ WINBASEAPI UINT WINAPI GetDoubleClickTime(void);
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+WINBASEAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
 WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 
 // The ANSI names, as a build without UNICODE sees them.
 #define MessageBox MessageBoxA
+#define LoadString LoadStringA
 #define RegisterClass RegisterClassA
 #define RegisterClassEx RegisterClassExA
 #define UnregisterClass UnregisterClassA
