@@ -26,6 +26,8 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"user", "name", K::Text, 1, 20, nullptr, "logon name"},
         {"user", "group", K::Choice, 0, 0, "administrators|power users|users",
          "the user's most privileged group"},
+        {"user", "keyboard", K::Choice, 0, 0, "ru|en|ja|ja-ime",
+         "keyboard layout (ja-ime: the Japanese input-method editor); by language when absent"},
 
         {"logon", "sessions", K::Integer, 1, 8, nullptr, "logon sessions on the machine"},
         {"logon", "console", K::Choice, 0, 0, "connected|disconnected", "console session"},

@@ -501,6 +501,7 @@ WINBASEAPI UINT WINAPI GetDoubleClickTime(void);
 #define IDIGNORE 5
 #define IDYES 6
 #define IDNO 7
+WINBASEAPI HKL WINAPI GetKeyboardLayout(DWORD idThread);
 WINBASEAPI int WINAPI LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax);
 WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
