@@ -1,11 +1,11 @@
 // The systems the resident manager runs on, and its checks before it makes its window.
 #include "Qualify.h"
 
+#include <strings.h>
 #include <sysinfoapi.h>
+#include <winerror.h>
 #include <winreg.h>
 #include <winuser.h>
-
-#include <strings.h>
 
 #include "AQWMessages.h"
 #include "resource.h"

@@ -11,7 +11,7 @@
 
 namespace qw::test {
 
-BootedMachine::BootedMachine() {
+BootedMachine::BootedMachine(const std::string& settings) : machine_(settings) {
     // The detached server becomes this process's child once its starter exits,
     // so that the test can reap it and know it is gone.
     prctl(PR_SET_CHILD_SUBREAPER, 1);

@@ -13,7 +13,8 @@ namespace qw::test {
 
 class BootedMachine {
 public:
-    BootedMachine();
+    // `settings` as TestMachine takes them.
+    explicit BootedMachine(const std::string& settings = {});
     ~BootedMachine();
     BootedMachine(const BootedMachine&) = delete;
     BootedMachine& operator=(const BootedMachine&) = delete;
