@@ -9,6 +9,14 @@
 namespace qw::cli {
 namespace {
 
+// What the icon is: its resource and name when its program loaded it, else the bare handle.
+std::string IconText(const desktop::proto::TrayIcon& i) {
+    if (!i.iconSource.empty())
+        return "icon " + codepage::AnsiToUtf8(i.iconSource) + " \"" +
+               codepage::AnsiToUtf8(i.iconName) + "\"";
+    return i.icon != 0 ? "icon " + HexHandle(i.icon) : "";
+}
+
 int List(const Options& options) {
     std::vector<desktop::proto::TrayIcon> icons;
     if (!desktop::control::ListTray(&icons)) throw Failure("the desktop did not answer");
@@ -20,6 +28,8 @@ int List(const Options& options) {
                       << ",\"id\":" << i.id << ",\"pid\":" << i.pid
                       << ",\"callback\":" << i.callback
                       << ",\"icon\":" << JsonString(HexHandle(i.icon))
+                      << ",\"iconSource\":" << JsonString(codepage::AnsiToUtf8(i.iconSource))
+                      << ",\"iconName\":" << JsonString(codepage::AnsiToUtf8(i.iconName))
                       << ",\"hidden\":" << ((i.state & 1) ? "true" : "false")
                       << ",\"tip\":" << JsonString(codepage::AnsiToUtf8(i.tip))
                       << ",\"balloon\":" << JsonString(codepage::AnsiToUtf8(i.info))
@@ -32,7 +42,10 @@ int List(const Options& options) {
     }
     for (const auto& i : icons) {
         std::cout << HexHandle(i.hwnd.value) << "  " << i.id << "  " << i.pid
-                  << ((i.state & 1) ? "  (hidden)" : "") << "  " << codepage::AnsiToUtf8(i.tip);
+                  << ((i.state & 1) ? "  (hidden)" : "");
+        std::string icon = IconText(i);
+        if (!icon.empty()) std::cout << "  " << icon;
+        std::cout << "  " << codepage::AnsiToUtf8(i.tip);
         if (!i.info.empty())
             std::cout << "  [" << codepage::AnsiToUtf8(i.infoTitle) << ": "
                       << codepage::AnsiToUtf8(i.info) << "]";
@@ -79,7 +92,8 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"tray",
-     "  tray                        the icons of the notification area\n"
+     "  tray                        the icons of the notification area: window, number,\n"
+     "                              process, icon (resource and name), tip, balloon\n"
      "  tray click CLASS[:TITLE] ID [left|right|double|balloon]   click an icon\n"
      "  tray restart                the shell starts again (icons gone, TaskbarCreated sent)",
      Run}};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/client/ThreadQueue.h"
+#include "kernel/Icons.h"
 
 using namespace qw::desktop;
 
@@ -41,6 +42,12 @@ BOOL WINAPI Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData) {
     icon.id = lpData->uID;
     icon.callback = lpData->uCallbackMessage;
     icon.icon = lpData->hIcon.value;
+    // The desktop sees only the number; what the icon is travels with it.
+    qw::icons::Identity identity;
+    if ((request.flags & NIF_ICON) && qw::icons::Describe(lpData->hIcon, &identity)) {
+        icon.iconSource = identity.source;
+        icon.iconName = identity.name;
+    }
     icon.tip = Text(lpData->szTip, full ? sizeof lpData->szTip : 64);
     if (full) {
         icon.state = lpData->dwState;

@@ -5,6 +5,7 @@
 
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
+#include "kernel/Icons.h"
 
 namespace qw::desktop::server {
 namespace {
@@ -15,7 +16,11 @@ constexpr size_t kMaxTip = 127, kMaxInfo = 255, kMaxInfoTitle = 63;
 void Apply(proto::TrayIcon& icon, uint32_t flags, uint32_t stateMask,
            const proto::TrayIcon& given) {
     if (flags & NIF_MESSAGE) icon.callback = given.callback;
-    if (flags & NIF_ICON) icon.icon = given.icon;
+    if (flags & NIF_ICON) {
+        icon.icon = given.icon;
+        icon.iconSource = given.iconSource;
+        icon.iconName = given.iconName;
+    }
     if (flags & NIF_TIP) icon.tip = given.tip;
     if (flags & NIF_STATE) icon.state = (icon.state & ~stateMask) | (given.state & stateMask);
     if (flags & NIF_INFO) {
@@ -31,7 +36,8 @@ Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
                proto::NotifyIconReply& reply) {
     const proto::TrayIcon& given = request.icon;
     if (request.op > NIM_SETVERSION || given.tip.size() > kMaxTip || given.info.size() > kMaxInfo ||
-        given.infoTitle.size() > kMaxInfoTitle)
+        given.infoTitle.size() > kMaxInfoTitle || given.iconSource.size() > icons::kMaxSource ||
+        given.iconName.size() > icons::kMaxName)
         return Verdict::Drop;
     Desktop& d = sender.desktop;
     ServerWindow* w = d.Window(given.hwnd.value);

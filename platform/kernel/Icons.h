@@ -1,0 +1,27 @@
+// What an icon or cursor handle of this process stands for, for the desktop: an icon
+// crosses to another process as a bare 32-bit handle, so whoever hands it over
+// (Shell_NotifyIconA) sends its identity along.
+#pragma once
+
+#include <wintypes.h>
+
+#include <cstddef>
+#include <string>
+
+namespace qw::icons {
+
+struct Identity {
+    // Windows' notation for an icon resource: the module's file name, a comma and the
+    // resource number negated ("AQWMain.exe,-128"; the system's are "user32.dll,-32512").
+    std::string source;
+    std::string name;  // as declared ("AQWMain"), or the system's IDI_/IDC_ name
+};
+
+// The longest texts an identity has (ANSI code page): a file name and a number, a name.
+inline constexpr size_t kMaxSource = 255 + 7;
+inline constexpr size_t kMaxName = 255;
+
+// False when `icon` is no icon or cursor of this process.
+bool Describe(HICON icon, Identity* identity);
+
+}  // namespace qw::icons
