@@ -1,17 +1,23 @@
 # Helpers that give every target the shape it has on Windows.
 
+# Programs and libraries find the libraries they link against in their own folder, then
+# the platform's (build/lib), and nowhere else: copied into a machine's installation
+# folder they load the product's libraries from there, never the build's.
+set(QW_RUN_PATH "$ORIGIN;${CMAKE_BINARY_DIR}/lib")
+
 # A product or outside library: a shared object named as on Windows ("AQWTrace.dll").
 function(qw_library name file_name)
   add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME "${file_name}" SUFFIX ""
-    BUILD_RPATH "$ORIGIN")
+    BUILD_WITH_INSTALL_RPATH TRUE INSTALL_RPATH "${QW_RUN_PATH}")
   target_link_libraries(${name} PRIVATE qwplatform)
 endfunction()
 
 # A program named as on Windows ("AQWMain.exe").
 function(qw_program name file_name)
   add_executable(${name} ${ARGN})
-  set_target_properties(${name} PROPERTIES OUTPUT_NAME "${file_name}" BUILD_RPATH "$ORIGIN")
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME "${file_name}"
+    BUILD_WITH_INSTALL_RPATH TRUE INSTALL_RPATH "${QW_RUN_PATH}")
   target_link_libraries(${name} PRIVATE qwplatform qwprogramstart)
 endfunction()
 

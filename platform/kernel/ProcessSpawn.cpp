@@ -1,5 +1,6 @@
 #include "kernel/ProcessSpawn.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "kernel/Machine.h"
 #include "kernel/Pidfd.h"
 #include "kernel/ProcessRegistry.h"
+#include "kernel/ProgramFile.h"
 #include "kernel/ProgramSearch.h"
 #include "kernel/WinPath.h"
 #include "machine/Events.h"
@@ -101,6 +103,12 @@ std::shared_ptr<ProcessState> Spawn(const SpawnRequest& request, DWORD* error) {
     posix_spawn_file_actions_init(&actions);
     if (request.directory)
         posix_spawn_file_actions_addchdir_np(&actions, request.directory->c_str());
+    // Windows gives a program of the windows subsystem no console: started without
+    // STARTF_USESTDHANDLES it has no standard handles, so it holds none of ours open.
+    if (programs::IsWindowsSubsystem(request.program))
+        for (int fd : {0, 1, 2})
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null",
+                                             fd == 0 ? O_RDONLY : O_WRONLY, 0);
     // A new Windows process starts with no signal blocked or ignored by its parent.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

@@ -55,9 +55,7 @@ std::string RequireMachineDir() {
     return dir.string();
 }
 
-int MachineBoot(const std::vector<std::string>& args, const Options& options) {
-    if (!args.empty()) throw UsageError("boot takes no arguments");
-    std::string dir = RequireMachineDir();
+Booted BootDesktop(const std::string& dir) {
     desktop::control::ServerStatus status;
     bool already = desktop::control::Query(SocketOf(dir), &status);
     if (!already) {
@@ -65,11 +63,18 @@ int MachineBoot(const std::vector<std::string>& args, const Options& options) {
         if (!desktop::control::Query(SocketOf(dir), &status))
             throw Failure("the desktop started but does not answer");
     }
+    return {already, status.pid};
+}
+
+int MachineBoot(const std::vector<std::string>& args, const Options& options) {
+    if (!args.empty()) throw UsageError("boot takes no arguments");
+    std::string dir = RequireMachineDir();
+    Booted booted = BootDesktop(dir);
     if (options.json)
         std::cout << "{\"desktop\":" << DesktopStatusJson(dir) << "}\n";
     else
-        std::cout << (already ? "desktop already running" : "desktop started") << " (pid "
-                  << status.pid << ")\n";
+        std::cout << (booted.already ? "desktop already running" : "desktop started") << " (pid "
+                  << booted.pid << ")\n";
     return kOk;
 }
 

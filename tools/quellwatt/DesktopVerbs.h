@@ -1,12 +1,21 @@
-// The desktop's part of `quellwatt machine`: boot, shutdown and a status line.
+// The desktop's part of `quellwatt machine`: boot, shutdown and a status line, and what
+// the verbs that act through the window manager share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Command.h"
 
 namespace qw::cli {
+
+// The machine's desktop runs: started unless it already was; Failure when it cannot start.
+struct Booted {
+    bool already;
+    uint32_t pid;  // the server's
+};
+Booted BootDesktop(const std::string& machineDir);
 
 int MachineBoot(const std::vector<std::string>& args, const Options& options);
 int MachineShutdown(const std::vector<std::string>& args, const Options& options);

@@ -4,7 +4,10 @@
 // "Common Modules" key, the Power Options captions, the product key opened to all
 // users and the product's power scheme. A second run changes nothing; --repair
 // sets the settings back to the factory state.
+#include "InstallCommand.h"
+
 #include <errhandlingapi.h>
+#include <fileapi.h>
 #include <powrprof.h>
 #include <securitybaseapi.h>
 #include <winerror.h>
@@ -31,7 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kInstallPath = "C:\\Program Files\\ARVENTO\\Quellwatt";
 constexpr const char* kProductKey = "SOFTWARE\\ARVENTO\\Quellwatt";
 constexpr const char* kPowerCfgKey = "SOFTWARE\\ARVENTO\\Quellwatt\\PowerCfg";
 constexpr const char* kCommonModulesKey = "SOFTWARE\\ARVENTO\\Common Modules";
@@ -140,21 +142,24 @@ void WriteCaptions(const std::string& language) {
     RegCloseKey(key);
 }
 
-int Run(const std::vector<std::string>& args, const Options& options) {
-    bool repair = false;
-    for (const std::string& a : args) {
-        if (a == "--repair")
-            repair = true;
-        else
-            throw UsageError("unknown argument '" + a + "'");
-    }
+}  // namespace
+
+bool HasProduct() {
+    DWORD attributes = GetFileAttributesA((std::string(kInstallPath) + "\\AQWMain.exe").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    HKEY key{};
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+Installed InstallProduct(bool repair, const std::function<void(const std::string&)>& say) {
     Machine& machine = Machine::Current();
     if (!IsAdministrator())
         throw Failure("installing needs an administrator; " + machine.UserName() + " is in " +
                       machine.Config().Text("user", "group"));
-    auto say = [&](const std::string& line) {
-        if (!options.json) std::cout << line << "\n";
-    };
     say(std::string(repair ? "repairing" : "installing") + " ARVENTO Quellwatt into " +
         kInstallPath);
 
@@ -202,9 +207,26 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     CloseDll();
     say("  power scheme " + std::to_string(own) + " \"Утилита ARVENTO Quellwatt\" " +
         (created ? "created and active" : "kept"));
+    return {copied, own, created != 0};
+}
+
+namespace {
+
+int Run(const std::vector<std::string>& args, const Options& options) {
+    bool repair = false;
+    for (const std::string& a : args) {
+        if (a == "--repair")
+            repair = true;
+        else
+            throw UsageError("unknown argument '" + a + "'");
+    }
+    Installed installed = InstallProduct(repair, [&](const std::string& line) {
+        if (!options.json) std::cout << line << "\n";
+    });
     if (options.json)
-        std::cout << "{\"folder\":" << JsonString(kInstallPath) << ",\"copied\":" << copied
-                  << ",\"scheme\":" << own << ",\"schemeCreated\":" << (created ? "true" : "false")
+        std::cout << "{\"folder\":" << JsonString(kInstallPath)
+                  << ",\"copied\":" << installed.copied << ",\"scheme\":" << installed.scheme
+                  << ",\"schemeCreated\":" << (installed.schemeCreated ? "true" : "false")
                   << ",\"repaired\":" << (repair ? "true" : "false") << "}\n";
     else
         std::cout << "installed\n";
