@@ -575,21 +575,25 @@ const char kRefusal[] =
     "профиль изменить НЕЛЬЗЯ.  ";
 
 TEST_F(Policy, DuringPeakShiftTheUserIsToldThatTheProfileCannotChange) {
-    std::string script = kRefusal;
-    for (size_t at = 0; (at = script.find('"', at)) != std::string::npos; at += 2)
-        script.insert(at, "\\");
+    std::string quoted = kRefusal;
+    for (size_t at = 0; (at = quoted.find('"', at)) != std::string::npos; at += 2)
+        quoted.insert(at, "\\");
     std::ofstream(notebook_.Machine().Dir() / "user.script")
-        << "expect \"" << script << "\" answer IDOK\n";
+        << "expect \"" << quoted << "\" answer IDOK\n";
 
     EXPECT_EQ(policy_.GuardPeakShift(), 1);
     EXPECT_EQ(notebook_.Machine().ReadFile("events.log").find("box "), std::string::npos);
 
     ASSERT_EQ(policy_.SetPeakShift(1), 1);
     EXPECT_EQ(policy_.GuardPeakShift(), 0);
+    // A box without owner, with the information icon, answered as the script expects.
     const std::string events = notebook_.Machine().ReadFile("events.log");
-    EXPECT_NE(events.find("box answer"), std::string::npos) << events;
-    EXPECT_NE(events.find("by=script"), std::string::npos) << events;
-    EXPECT_NE(events.find("caption=\"Утилита ARVENTO Quellwatt\""), std::string::npos) << events;
+    EXPECT_NE(events.find("box answer id=1 owner=0x00000000"), std::string::npos) << events;
+    EXPECT_NE(events.find("style=0x00000040 answer=IDOK by=script caption=\"Утилита ARVENTO "
+                          "Quellwatt\" text=\"" +
+                          quoted + "\"\n"),
+              std::string::npos)
+        << events;
     EXPECT_EQ(StoredActive(), 7);
     EXPECT_EQ(policy_.m_ulPeakShift, 1u);
     EXPECT_TRUE(notebook_.Traces().empty());
