@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "HardwareRecord.h"
+#include "InstalledMachine.h"
 #include "Policy.h"
-#include "ResidentMachine.h"
 #include "registry/Registry.h"
 
 namespace aqwmain::test {
@@ -149,7 +149,7 @@ protected:
         policy_.RefreshHoldTimes();
     }
 
-    ResidentMachine notebook_;
+    InstalledMachine notebook_;
     CRegistry store_;
     CPolicy policy_;
 };
@@ -328,14 +328,14 @@ TEST_F(Policy, OnlyTheGroupsThatDifferAreSent) {
 
     // The same again: nothing is sent, but the alarm tasks are parked and brought back
     // as the profile's run flags say (low runs its program, critical does not).
-    ResidentMachine::Put(notebook_.Tasks(), {{kLowJob, "L"}, {kCriticalJob, "C"}});
+    InstalledMachine::Put(notebook_.Tasks(), {{kLowJob, "L"}, {kCriticalJob, "C"}});
     record.Skip();
     WriteCounter writes;
     EXPECT_EQ(policy_.Apply(FALSE, FALSE), 1);
     EXPECT_EQ(policy_.GetLastPolicy().ulModifyFlag, 0u);
     EXPECT_TRUE(Told(record).empty());
     EXPECT_EQ(writes.Writes(), 0u);
-    EXPECT_EQ(ResidentMachine::Present(notebook_.Tasks()),
+    EXPECT_EQ(InstalledMachine::Present(notebook_.Tasks()),
               (Files{{kLowJob, "L"}, {"Critical3.job", "C"}}));
 
     // The scheme group on request.
@@ -349,16 +349,16 @@ TEST_F(Policy, SwitchingProfilesMovesTheAlarmTasksAlong) {
     ASSERT_NE(store_.SetActiveID(3), 0);
     Write(3);
     Write(5, [](auto& s) { s.Action.usCriticalRunProgram = 1; });
-    ResidentMachine::Put(notebook_.Tasks(),
-                         {{"Low3.job", "L3"}, {"Low5.job", "L5"}, {"Critical5.job", "C5"}});
+    InstalledMachine::Put(notebook_.Tasks(),
+                          {{"Low3.job", "L3"}, {"Low5.job", "L5"}, {"Critical5.job", "C5"}});
     EXPECT_EQ(policy_.Apply(FALSE, FALSE), 1);
     EXPECT_EQ(policy_.GetAppliedID(), 3);
-    EXPECT_EQ(ResidentMachine::Present(notebook_.Tasks()),
+    EXPECT_EQ(InstalledMachine::Present(notebook_.Tasks()),
               (Files{{kLowJob, "L3"}, {"Low5.job", "L5"}, {"Critical5.job", "C5"}}));
     ASSERT_EQ(policy_.SetActive(5), 1);
     EXPECT_EQ(policy_.Apply(FALSE, FALSE), 1);
     EXPECT_EQ(policy_.GetAppliedID(), 5);
-    EXPECT_EQ(ResidentMachine::Present(notebook_.Tasks()),
+    EXPECT_EQ(InstalledMachine::Present(notebook_.Tasks()),
               (Files{{"Low3.job", "L3"}, {kLowJob, "L5"}, {kCriticalJob, "C5"}}));
 }
 
@@ -385,8 +385,8 @@ TEST_F(Policy, GlobalActionsReplaceTheProfilesOwn) {
         s.Action.usLowRunProgram = 0;
         s.Action.usCriticalRunProgram = 0;
     });
-    ResidentMachine::Put(notebook_.Tasks(),
-                         {{"Low0.job", "L0"}, {"Critical0.job", "C0"}, {"Low3.job", "L3"}});
+    InstalledMachine::Put(notebook_.Tasks(),
+                          {{"Low0.job", "L0"}, {"Critical0.job", "C0"}, {"Low3.job", "L3"}});
 
     EXPECT_EQ(policy_.Apply(TRUE, FALSE), 1);
     EXPECT_EQ(std::memcmp(&policy_.GetProfileImage().Profile.Action, &global, sizeof global), 0);
@@ -399,7 +399,7 @@ TEST_F(Policy, GlobalActionsReplaceTheProfilesOwn) {
     EXPECT_EQ(p.usLowAlarmProgram, 0);
     EXPECT_EQ(p.usCriticalAlarmProgram, 0);
     // The global block's run flags bring in the tasks parked for all profiles.
-    EXPECT_EQ(ResidentMachine::Present(notebook_.Tasks()),
+    EXPECT_EQ(InstalledMachine::Present(notebook_.Tasks()),
               (Files{{kLowJob, "L0"}, {kCriticalJob, "C0"}, {"Low3.job", "L3"}}));
     const USHORT scheme = policy_.m_usArventoSchemeID;
     EXPECT_EQ(notebook_.SchemeFact(scheme, "lid ac"), "hibernate");
@@ -423,7 +423,7 @@ void PrintTo(const ModeCase& c, std::ostream* os) {
 class ProcessorMode : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(ProcessorMode, FollowsTheProcessorKind) {
-    ResidentMachine notebook(GetParam().settings);
+    InstalledMachine notebook(GetParam().settings);
     CRegistry store;
     CPolicy policy;
     ASSERT_EQ(policy.InitSystem(), 1);

@@ -1,129 +1,83 @@
-// A fresh notebook on which the resident manager is about to start: the product put
-// into it by the setup program (`quellwatt install`, or only the settings store), the
-// store opened for this process, and the control library that this test program links
-// initialised as a program's start initialises it. Readers of what the user can see:
-// trace lines, files in the task and help folders, the power schemes.
+// A booted test machine with the product installed, on which the installed
+// AQWMain.exe runs as a process of the machine; the test process talks to it as the
+// other deliverables do, through its window, and reads what it did from the store,
+// the task folder, trace.log and events.log.
 #pragma once
 
-#include <APwrReg.h>
-#include <gtest/gtest.h>
-#include <libloaderapi.h>
+#include <wintypes.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Setup.h"
-#include "kernel/ModuleTable.h"
-#include "kernel/WinPath.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/TestMachine.h"
+#include "APwrReg.h"
+#include "BootedMachine.h"
 
 namespace aqwmain::test {
 
-namespace fs = std::filesystem;
-
-using Files = std::map<std::string, std::string>;  // file name -> content
+// What every start traces: the battery-meter host AQWBattM.exe is not built yet, so
+// starting it fails (and is only traced).
+inline std::vector<std::string> StartTraces() {
+    return {"AQWMain/System.cpp 7"};
+}
 
 class ResidentMachine {
 public:
-    enum Setup {
-        kInstalled,  // quellwatt install: files, store, help files and the product's scheme
-        kStoreOnly,  // only the settings store: the product's scheme is still to be made
-    };
+    // `settings` as TestMachine takes them; the product is installed unless `install` is false.
+    explicit ResidentMachine(const std::string& settings = {}, bool install = true);
+    ~ResidentMachine();  // ends a resident manager still running
 
-    // `before`: quellwatt commands run after the setup, before this process first looks
-    // at the machine (so a machine set user.group there makes this process that user).
-    explicit ResidentMachine(const std::string& settings = {}, Setup setup = kInstalled,
-                             const std::vector<std::vector<std::string>>& before = {})
-        : machine_(settings) {
-        if (setup == kInstalled) Quellwatt({"install"});
-        for (const auto& command : before) Quellwatt(command);
-        EXPECT_NE(OpenDll(), 0);
-        if (setup == kStoreOnly) {
-            EXPECT_NE(InstallAPwrStore("C:\\Program Files\\ARVENTO\\Quellwatt", 0), 0);
-        }
-        // The hardware library is found by name in the program's folder, which for this
-        // test program is not the build's.
-        std::string hardware = qw::paths::ToWindows(qw::test::BinDir() / "APeculiarity.dll");
-        EXPECT_TRUE(LoadLibraryA(hardware.c_str()));
-        std::string failed;
-        EXPECT_TRUE(qw::modules::AttachLinkedLibraries(&failed)) << failed;
-    }
-    ~ResidentMachine() { CloseDll(); }
-    ResidentMachine(const ResidentMachine&) = delete;
-    ResidentMachine& operator=(const ResidentMachine&) = delete;
+    const qw::test::TestMachine& Machine() const { return booted_.Machine(); }
+    qw::test::RunResult Quellwatt(const std::vector<std::string>& args) const;
 
-    const qw::test::TestMachine& Machine() const { return machine_; }
+    // Starts the installed AQWMain.exe with `args` and returns once it waits for
+    // messages (true, its window found) or has ended (false).
+    bool Start(const std::string& args = {});
+    // Another copy, run until it ends: its exit code (-1: still running after 20 s, killed).
+    int RunAnother(const std::string& args = {});
+    // The exit code once it has ended, -1 when it still runs after `ms`.
+    int WaitForExit(DWORD ms = 20000);
+    bool Running();
+    HWND Window() const { return window_; }
 
-    // quellwatt on this machine; a failing command fails the test.
-    std::string Quellwatt(const std::vector<std::string>& args) const {
-        qw::test::RunResult r = qw::test::Run("quellwatt", args);
-        EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
-        return r.out;
-    }
+    // A registered message sent to the resident manager's window; returns once it
+    // has been handled (the deliverables that post them get the same handling).
+    LRESULT Send(const char* message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Returns once the resident manager has handled what was posted to it before (the
+    // session notices, for one): a status request posted behind them is answered.
+    void Sync();
 
-    // "source level" of each trace line from the resident manager's sources.
-    std::vector<std::string> Traces() const {
-        std::vector<std::string> found;
-        std::string text = machine_.ReadFile("trace.log");
-        std::regex line(R"((AQWMain/\w+\.cpp):\d+ level=(\d+))");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
-             it != std::sregex_iterator(); ++it)
-            found.push_back((*it)[1].str() + " " + (*it)[2].str());
-        return found;
-    }
-    // Empties trace.log (the trace library keeps the file open once it has written).
-    void ForgetTraces() const { std::ofstream(machine_.Dir() / "trace.log", std::ios::trunc); }
+    // Starts the profile manager's stand-in VPMTray.exe and waits until it takes messages.
+    void StartProfileManager();
+    void StopProfileManager();
+    // The notices it recorded ("notice code=3 size=140 progid=AQWAddin.VPMCtrl profile=5").
+    std::vector<std::string> Notices() const;
 
-    fs::path Tasks() const { return machine_.DriveC() / "WINDOWS" / "Tasks"; }
-    fs::path Help() const { return machine_.DriveC() / "WINDOWS" / "Help"; }
+    // The machine's user answers the boxes with these texts, in order, with IDOK.
+    void ExpectBoxes(const std::vector<std::string>& texts) const;
+    // "caption|text" of every message box opened, in order.
+    std::vector<std::string> Boxes() const;
 
-    static void Put(const fs::path& folder, const Files& files) {
-        for (const auto& [name, content] : files) std::ofstream(folder / name) << content;
-    }
-    static Files Present(const fs::path& folder) {
-        Files files;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            files[entry.path().filename().string()] = s.str();
-        }
-        return files;
-    }
+    // The hardware library's Set… calls ("SetBrightness(4)") since the last look.
+    std::vector<std::string> HardwareSets();
 
-    // What `quellwatt powercfg /query N` says under `label`, "" when it says nothing.
-    std::string SchemeFact(USHORT id, const std::string& label) const {
-        std::string out = Quellwatt({"powercfg", "/query", std::to_string(id)});
-        const std::string key = "\n" + label + ": ";
-        size_t at = out.find(key);
-        if (at == std::string::npos) return "";
-        at += key.size();
-        return out.substr(at, out.find('\n', at) - at);
-    }
-    // The active scheme's number, as `quellwatt powercfg /list` marks it.
-    int ActiveScheme() const {
-        std::smatch m;
-        std::string out = Quellwatt({"powercfg", "/list"});
-        return std::regex_search(out, m, std::regex(R"((\d+)\*)")) ? std::stoi(m[1]) : -1;
-    }
-    USHORT OwnScheme() const {
-        USHORT active = 0, own = 0;
-        EXPECT_NE(CRegistry().GetSchemeID(&active, &own), 0);
-        return own;
-    }
+    CRegistry& Store() { return store_; }
+    USHORT ActiveID();
+    // Files of the task folder, by name.
+    bool TaskFileExists(const std::string& name) const;
+    void PutTaskFile(const std::string& name, const std::string& content) const;
+    std::string TaskFile(const std::string& name) const;
+    // Lines of a machine log that contain `part`.
+    std::vector<std::string> LogLines(const std::string& log, const std::string& part) const;
+    // "AQWMain/Source.cpp level" of each report from the resident manager's sources.
+    std::vector<std::string> Traces() const;
 
 private:
-    qw::test::TestMachine machine_;
+    qw::test::BootedMachine booted_;
+    CRegistry store_;
+    HANDLE process_{};
+    HANDLE tray_{};
+    HWND window_{};
+    uint64_t hardwareSeen_ = 0;
 };
-
-// The live names of the alarm task files.
-inline const std::string kLowJob = "Low Battery Alarm Program.job";
-inline const std::string kCriticalJob = "Critical Battery Alarm Program.job";
 
 }  // namespace aqwmain::test

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HardwareRecord.h"
-#include "ResidentMachine.h"
+#include "InstalledMachine.h"
 #include "System.h"
 
 namespace aqwmain::test {
@@ -27,9 +27,9 @@ AQW_SYSTEM_INFO StoredSystemInfo() {
 }
 
 TEST(SystemState, OnAFreshNotebookTheProductsNewSchemeBecomesActive) {
-    ResidentMachine notebook({}, ResidentMachine::kStoreOnly);
+    InstalledMachine notebook({}, InstalledMachine::kStoreOnly);
     ASSERT_NE(CRegistry().SetUserStatus(0), 0);  // no force: the new scheme is reason enough
-    ResidentMachine::Put(notebook.Tasks(), {{kLowJob, "L"}, {kCriticalJob, "C"}});
+    InstalledMachine::Put(notebook.Tasks(), {{kLowJob, "L"}, {kCriticalJob, "C"}});
     const int before = notebook.ActiveScheme();
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
@@ -39,7 +39,7 @@ TEST(SystemState, OnAFreshNotebookTheProductsNewSchemeBecomesActive) {
     EXPECT_EQ(notebook.ActiveScheme(), system.m_usArventoSchemeID);
     EXPECT_EQ(StoredUserStatus(), 0);
     // The tasks that were there before the product are kept aside.
-    EXPECT_EQ(ResidentMachine::Present(notebook.Tasks()),
+    EXPECT_EQ(InstalledMachine::Present(notebook.Tasks()),
               (Files{{"LowExisting.job", "L"}, {"CriticalExisting.job", "C"}}));
     // The default notebook: on mains, 78 %, drains of 500 and 50 mA.
     EXPECT_EQ(system.m_ulPowerSource, POWER_SOURCE_MAINS);
@@ -64,7 +64,7 @@ void PrintTo(const InfoCase& c, std::ostream* os) {
 class SystemInformation : public ::testing::TestWithParam<InfoCase> {};
 
 TEST_P(SystemInformation, IsComposedAndStored) {
-    ResidentMachine notebook(GetParam().settings);
+    InstalledMachine notebook(GetParam().settings);
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
     const AQW_SYSTEM_INFO stored = StoredSystemInfo();
@@ -110,8 +110,8 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 class UserStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(UserStatus, FollowsTheGroupsOfTheProcessToken) {
-    ResidentMachine notebook(std::string("user.group = ") + GetParam().group,
-                             ResidentMachine::kStoreOnly);
+    InstalledMachine notebook(std::string("user.group = ") + GetParam().group,
+                              InstalledMachine::kStoreOnly);
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
     EXPECT_EQ(StoredUserStatus(), GetParam().status);
@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Groups, UserStatus,
                          [](const auto& info) { return std::to_string(info.param.status); });
 
 TEST(SystemState, OnWindows98WithoutTokensTheUserIsNeitherAdministratorNorPowerUser) {
-    ResidentMachine notebook(
+    InstalledMachine notebook(
         "os.platform = windows\nos.major = 4\nos.minor = 10\nos.build = 2222\n"
         "os.service_pack = A",
-        ResidentMachine::kStoreOnly);
+        InstalledMachine::kStoreOnly);
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
     EXPECT_EQ(StoredUserStatus(), 2);
@@ -137,49 +137,49 @@ TEST(SystemState, OnWindows98WithoutTokensTheUserIsNeitherAdministratorNorPowerU
 const std::vector<std::string> kBecomeLimited = {"machine", "set", "user.group", "users"};
 
 TEST(SystemState, AUserWhoMayChangeNothingStartsNothingAndSaysNothing) {
-    ResidentMachine notebook({}, ResidentMachine::kInstalled, {kBecomeLimited});
-    ResidentMachine::Put(notebook.Tasks(), {{kLowJob, "L"}});
+    InstalledMachine notebook({}, InstalledMachine::kInstalled, {kBecomeLimited});
+    InstalledMachine::Put(notebook.Tasks(), {{kLowJob, "L"}});
     CSystem system;
     EXPECT_EQ(system.InitSystem(), 0);
     EXPECT_TRUE(notebook.Traces().empty());
     EXPECT_EQ(notebook.ActiveScheme(), 1);
-    EXPECT_EQ(ResidentMachine::Present(notebook.Tasks()), (Files{{kLowJob, "L"}}));
+    EXPECT_EQ(InstalledMachine::Present(notebook.Tasks()), (Files{{kLowJob, "L"}}));
     EXPECT_EQ(StoredUserStatus(), 2);
 }
 
 TEST(SystemState, ALimitedUserWhomTheStoreLetsChangeSettingsRunsOnTheActiveScheme) {
-    ResidentMachine notebook({}, ResidentMachine::kInstalled,
-                             {{"reg", "add", "HKLM\\SOFTWARE\\ARVENTO\\Quellwatt", "/v",
-                               "LimitedUserCtrl", "/t", "REG_DWORD", "/d", "1", "/f"},
-                              {"powercfg", "/setactive", "6"},
-                              kBecomeLimited});
-    ResidentMachine::Put(notebook.Tasks(), {{kLowJob, "L"}});
+    InstalledMachine notebook({}, InstalledMachine::kInstalled,
+                              {{"reg", "add", "HKLM\\SOFTWARE\\ARVENTO\\Quellwatt", "/v",
+                                "LimitedUserCtrl", "/t", "REG_DWORD", "/d", "1", "/f"},
+                               {"powercfg", "/setactive", "6"},
+                               kBecomeLimited});
+    InstalledMachine::Put(notebook.Tasks(), {{kLowJob, "L"}});
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
     EXPECT_EQ(system.m_usArventoSchemeID, 6);
     EXPECT_EQ(notebook.ActiveScheme(), 6);
     EXPECT_EQ(StoredUserStatus(), 2);
     // Status 2 moves no task file.
-    EXPECT_EQ(ResidentMachine::Present(notebook.Tasks()), (Files{{kLowJob, "L"}}));
+    EXPECT_EQ(InstalledMachine::Present(notebook.Tasks()), (Files{{kLowJob, "L"}}));
     EXPECT_TRUE(notebook.Traces().empty());
 }
 
 TEST(SystemState, AnotherActiveSchemeEndsTheStartAndPutsBackTheTasksThatWereThere) {
-    ResidentMachine notebook;  // its scheme exists, Windows' scheme 1 is active
+    InstalledMachine notebook;  // its scheme exists, Windows' scheme 1 is active
     ASSERT_NE(CRegistry().SetUserStatus(0), 0);
-    ResidentMachine::Put(
+    InstalledMachine::Put(
         notebook.Tasks(),
         {{kLowJob, "mine"}, {"LowExisting.job", "theirs"}, {"CriticalExisting.job", "theirs too"}});
     CSystem system;
     EXPECT_EQ(system.InitSystem(), 0);
-    EXPECT_EQ(ResidentMachine::Present(notebook.Tasks()),
+    EXPECT_EQ(InstalledMachine::Present(notebook.Tasks()),
               (Files{{kLowJob, "theirs"}, {kCriticalJob, "theirs too"}}));
     EXPECT_EQ(notebook.ActiveScheme(), 1);
     EXPECT_EQ(notebook.Traces(), Traced{"AQWMain/System.cpp 3"});
 }
 
 TEST(SystemState, TheSchemeGateLetsThroughTheProductsSchemeAndForcedStarts) {
-    ResidentMachine notebook;
+    InstalledMachine notebook;
     const struct {
         const char* name;
         std::function<void()> prepare;
@@ -234,7 +234,7 @@ TEST(SystemState, TheSchemeGateLetsThroughTheProductsSchemeAndForcedStarts) {
 }
 
 TEST(SystemState, HoldTimesAndChargeFollowTheBatteries) {
-    ResidentMachine notebook;
+    InstalledMachine notebook;
     CSystem system;
     const struct {
         std::vector<std::string> change;
@@ -285,7 +285,7 @@ TEST(SystemState, BatteryBands) {
 }
 
 TEST(SystemState, ARefreshRewritesOnlyWhatWindowsAllows) {
-    ResidentMachine notebook;
+    InstalledMachine notebook;
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
     AQW_SYSTEM_INFO marked = StoredSystemInfo();
@@ -309,7 +309,7 @@ TEST(SystemState, ARefreshRewritesOnlyWhatWindowsAllows) {
 }
 
 TEST(SystemState, OnWindows2000TheHoldTimeMonitorRunsWhileTheStateLives) {
-    ResidentMachine notebook("os.major = 5\nos.minor = 0\nos.build = 2195");
+    InstalledMachine notebook("os.major = 5\nos.minor = 0\nos.build = 2195");
     aqwmainctl::test::HardwareRecord record;
     {
         CSystem system;
@@ -322,7 +322,7 @@ TEST(SystemState, OnWindows2000TheHoldTimeMonitorRunsWhileTheStateLives) {
 }
 
 TEST(SystemState, TheBatteryMeterHostThatIsNotThereIsOnlyTraced) {
-    ResidentMachine notebook;
+    InstalledMachine notebook;
     CSystem system;
     system.StartBatteryMeter();
     EXPECT_EQ(notebook.Traces(), Traced{"AQWMain/System.cpp 7"});
@@ -343,14 +343,14 @@ void PrintTo(const HelpCase& c, std::ostream* os) {
 class HelpFile : public ::testing::TestWithParam<HelpCase> {};
 
 TEST_P(HelpFile, TheVariantForTheHardwareTakesTheHelpsName) {
-    ResidentMachine notebook(GetParam().settings);
-    const Files installed = ResidentMachine::Present(notebook.Help());
+    InstalledMachine notebook(GetParam().settings);
+    const Files installed = InstalledMachine::Present(notebook.Help());
     ASSERT_EQ(installed.size(), 3u);  // the setup program's _B, _C and _P
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
     if (GetParam().variant == nullptr) {
         EXPECT_EQ(system.FixHelpFile(), 0);
-        EXPECT_EQ(ResidentMachine::Present(notebook.Help()), installed);
+        EXPECT_EQ(InstalledMachine::Present(notebook.Help()), installed);
         EXPECT_EQ(notebook.Traces(), Traced{"AQWMain/System.cpp 3"});
         return;
     }
@@ -358,7 +358,7 @@ TEST_P(HelpFile, TheVariantForTheHardwareTakesTheHelpsName) {
     Files expected = installed;
     expected.erase(GetParam().variant);
     expected["AVidOzae.chm"] = installed.at(GetParam().variant);
-    EXPECT_EQ(ResidentMachine::Present(notebook.Help()), expected);
+    EXPECT_EQ(InstalledMachine::Present(notebook.Help()), expected);
     EXPECT_TRUE(notebook.Traces().empty());
 }
 
@@ -378,13 +378,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SystemState, AHelpFileInPlaceStaysAndAMissingVariantIsOnlyTraced) {
-    ResidentMachine notebook;
+    InstalledMachine notebook;
     CSystem system;
     ASSERT_EQ(system.InitSystem(), 1);
-    ResidentMachine::Put(notebook.Help(), {{"AVidOzae.chm", "the applet's"}});
-    const Files before = ResidentMachine::Present(notebook.Help());
+    InstalledMachine::Put(notebook.Help(), {{"AVidOzae.chm", "the applet's"}});
+    const Files before = InstalledMachine::Present(notebook.Help());
     EXPECT_EQ(system.FixHelpFile(), 1);
-    EXPECT_EQ(ResidentMachine::Present(notebook.Help()), before);
+    EXPECT_EQ(InstalledMachine::Present(notebook.Help()), before);
 
     fs::remove(notebook.Help() / "AVidOzae.chm");
     fs::remove(notebook.Help() / "AVidOzae_B.chm");

@@ -5,7 +5,6 @@
 // users and the product's power scheme. A second run changes nothing; --repair
 // sets the settings back to the factory state.
 #include <errhandlingapi.h>
-#include <powrprof.h>
 #include <securitybaseapi.h>
 #include <winerror.h>
 #include <winreg.h>
@@ -194,14 +193,9 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     USHORT created = 0, active = 0, own = 0;
     if (!store.CreateAPwrScheme(&created) || !store.GetSchemeID(&active, &own))
         throw Failure("the product's power scheme could not be made: " + ErrorText(GetLastError()));
-    // A new scheme is put in force, as the product takes over power management; a kept
-    // one stays as the user left it.
-    if (created && !SetActivePwrScheme(own, nullptr, nullptr))
-        throw Failure("the product's power scheme could not be made active: " +
-                      ErrorText(GetLastError()));
     CloseDll();
     say("  power scheme " + std::to_string(own) + " \"Утилита ARVENTO Quellwatt\" " +
-        (created ? "created and active" : "kept"));
+        (created ? "created" : "kept"));
     if (options.json)
         std::cout << "{\"folder\":" << JsonString(kInstallPath) << ",\"copied\":" << copied
                   << ",\"scheme\":" << own << ",\"schemeCreated\":" << (created ? "true" : "false")
