@@ -29,7 +29,7 @@ aqwmain::test::ResidentMachine& stage() {
         machine->Store().EnableAutochange(TRUE);
         if (!machine->Start()) throw std::runtime_error("AQWMain.exe did not stay");
         // Ends AQWMain.exe and the machine before the platform's own statics go.
-        std::atexit([] { delete m; });
+        std::atexit([] { m->Shutdown(); });
         return machine;
     }();
     return *m;
@@ -63,9 +63,7 @@ void BM_PowerChangeToPolicyApplied(benchmark::State& state) {
         changeUs += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         if (!done.ok) state.SkipWithError(done.message.c_str());
     }
-    state.PauseTiming();
-    double bareUs = SendRoundTripUs(m, 2000);
-    state.ResumeTiming();
+    double bareUs = SendRoundTripUs(m, 2000);  // after the loop: not in its time
     double perChange = changeUs / static_cast<double>(state.iterations());
     state.counters["bare_send_us"] = bareUs;
     state.counters["change_us"] = perChange;

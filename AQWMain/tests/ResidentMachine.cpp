@@ -37,7 +37,23 @@ ResidentMachine::ResidentMachine(const std::string& settings, bool install) : bo
     OpenDll();
 }
 
+void ResidentMachine::Shutdown() {
+    down_ = true;
+    StopProfileManager();
+    if (process_) {
+        if (Running()) {
+            TerminateProcess(process_, 99);
+            WaitForSingleObject(process_, 10000);
+        }
+        CloseHandle(process_);
+        process_ = HANDLE();
+    }
+    CloseDll();
+    booted_.Shutdown();
+}
+
 ResidentMachine::~ResidentMachine() {
+    if (down_) return;
     StopProfileManager();
     if (process_) {
         if (Running()) {

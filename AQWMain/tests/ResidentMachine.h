@@ -24,7 +24,10 @@ class ResidentMachine {
 public:
     // `settings` as TestMachine takes them; the product is installed unless `install` is false.
     explicit ResidentMachine(const std::string& settings = {}, bool install = true);
-    ~ResidentMachine();  // ends a resident manager still running
+    ~ResidentMachine();  // ends a resident manager still running, unless Shutdown() did
+    // Ends the resident manager and the profile manager and shuts the machine down,
+    // without reporting to a test (for the benchmarks).
+    void Shutdown();
 
     const qw::test::TestMachine& Machine() const { return booted_.Machine(); }
     qw::test::RunResult Quellwatt(const std::vector<std::string>& args) const;
@@ -76,6 +79,7 @@ private:
     CRegistry store_;
     HANDLE process_{};
     HANDLE tray_{};
+    bool down_ = false;
     HWND window_{};
     uint64_t hardwareSeen_ = 0;
 };
