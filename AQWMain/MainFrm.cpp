@@ -1,5 +1,7 @@
 // The main window's handlers. Every failing call is traced and the handler goes on;
 // messages from other programs are checked first, and a bad one changes nothing.
+// Notices to the profile manager trace their own failures; one that finds no profile
+// manager is no failure.
 #include "MainFrm.h"
 
 #include <errhandlingapi.h>
@@ -136,7 +138,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!bSystem || !m_Policy.FixHelpFile()) return -1;
 
     if (CAddinLink::IsManagerRunning()) {
-        if (!m_AddinLink.Notify(VPM_NOTIFY_STARTED)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        m_AddinLink.Notify(VPM_NOTIFY_STARTED);
         if (!m_AddinLink.SetPresent(TRUE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         return 0;
     }
@@ -341,16 +343,14 @@ LRESULT CMainFrame::OnProfileChange(WPARAM wParam, LPARAM lParam) {
     }
     if (!m_Policy.GuardPeakShift()) return 0;
     if (lParam == kProfileDeleted) {
-        if (!m_AddinLink.Notify(VPM_NOTIFY_PROFILE_DELETED, usProfileID))
-            AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        m_AddinLink.Notify(VPM_NOTIFY_PROFILE_DELETED, usProfileID);
         return 0;
     }
     if (!ProfileExists(usProfileID)) return 0;
-    if (usProfileID == m_Policy.GetAppliedID()) {
-        if (!m_AddinLink.Notify(VPM_NOTIFY_PROFILE_REAPPLIED)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
-    } else if (!m_AddinLink.Notify(VPM_NOTIFY_PROFILE_CHANGED, usProfileID)) {
-        AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
-    }
+    if (usProfileID == m_Policy.GetAppliedID())
+        m_AddinLink.Notify(VPM_NOTIFY_PROFILE_REAPPLIED);
+    else
+        m_AddinLink.Notify(VPM_NOTIFY_PROFILE_CHANGED, usProfileID);
     if (!m_Policy.SetActive(usProfileID)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (!m_Policy.Apply(FALSE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     return 0;
@@ -377,7 +377,7 @@ LRESULT CMainFrame::OnArventoScheme(WPARAM wParam, LPARAM) {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         return 0;
     }
-    if (!m_AddinLink.Notify(VPM_NOTIFY_SCHEME_LEFT)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    m_AddinLink.Notify(VPM_NOTIFY_SCHEME_LEFT);
     // The window takes this object with it (its shut-down parks the active profile's
     // jobs first); the tasks from before the product go back afterwards, with the
     // store kept open for that.

@@ -1,7 +1,6 @@
-// The systems the resident manager runs on, and its checks before it makes its window.
+// The checks before the resident manager makes its window.
 #include "Qualify.h"
 
-#include <strings.h>
 #include <sysinfoapi.h>
 #include <winerror.h>
 #include <winreg.h>
@@ -12,44 +11,19 @@
 
 namespace {
 
-constexpr DWORD kConsumerLine = 1;  // VER_PLATFORM_WIN32_WINDOWS
-constexpr DWORD kNtLine = 2;        // VER_PLATFORM_WIN32_NT
 constexpr const char* kCommonModulesKey = "SOFTWARE\\ARVENTO\\Common Modules";
 
-bool ReadVersion(OSVERSIONINFOA* info) {
-    *info = {};
-    info->dwOSVersionInfoSize = sizeof *info;
-    return GetVersionExA(info) != FALSE;
-}
-
-BOOL IsNtFiveZero(const OSVERSIONINFOA& v) {
-    return v.dwPlatformId == kNtLine && v.dwMajorVersion == 5 && v.dwMinorVersion == 0;
-}
-
-BOOL IsNtAfterFiveZero(const OSVERSIONINFOA& v) {
-    return v.dwPlatformId == kNtLine && v.dwMajorVersion > 4 && v.dwMinorVersion != 0;
-}
-
-BOOL IsSecondEdition(const OSVERSIONINFOA& v) {
-    return v.dwPlatformId == kConsumerLine && v.dwMajorVersion == 4 && v.dwMinorVersion == 10 &&
-           strcasecmp(v.szCSDVersion, " A ") == 0;
+BOOL IsWindows2000() {
+    OSVERSIONINFOA v{};
+    v.dwOSVersionInfoSize = sizeof v;
+    return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion == 5 &&
+           v.dwMinorVersion == 0;
 }
 
 }  // namespace
 
-BOOL IsConsumerSecondEdition() {
-    OSVERSIONINFOA v;
-    return ReadVersion(&v) && IsSecondEdition(v);
-}
-
-BOOL IsNtAfterWindows2000() {
-    OSVERSIONINFOA v;
-    return ReadVersion(&v) && IsNtAfterFiveZero(v);
-}
-
 UINT QualifySystem() {
-    OSVERSIONINFOA v;
-    if (!ReadVersion(&v) || !(IsSecondEdition(v) || IsNtFiveZero(v) || IsNtAfterFiveZero(v)))
+    if (!IsConsumerSecondEdition() && !IsWindows2000() && !IsNtAfterWindows2000())
         return IDS_NOT_SUPPORTED_OS;
 
     HKEY key{};

@@ -8,7 +8,6 @@
 
 #include <errhandlingapi.h>
 #include <fileapi.h>
-#include <powrprof.h>
 #include <securitybaseapi.h>
 #include <winerror.h>
 #include <winreg.h>
@@ -199,14 +198,9 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     USHORT created = 0, active = 0, own = 0;
     if (!store.CreateAPwrScheme(&created) || !store.GetSchemeID(&active, &own))
         throw Failure("the product's power scheme could not be made: " + ErrorText(GetLastError()));
-    // A new scheme is put in force, as the product takes over power management; a kept
-    // one stays as the user left it.
-    if (created && !SetActivePwrScheme(own, nullptr, nullptr))
-        throw Failure("the product's power scheme could not be made active: " +
-                      ErrorText(GetLastError()));
     CloseDll();
     say("  power scheme " + std::to_string(own) + " \"Утилита ARVENTO Quellwatt\" " +
-        (created ? "created and active" : "kept"));
+        (created ? "created" : "kept"));
     return {copied, own, created != 0};
 }
 

@@ -22,7 +22,17 @@ BootedMachine::BootedMachine(const std::string& settings) : machine_(settings) {
     serverPid_ = std::stoi(machine_.ReadFile("desktop.lock"));
 }
 
+void BootedMachine::Shutdown() {
+    down_ = true;
+    RunResult down = Quellwatt({"machine", "shutdown"});
+    if (down.exitCode != 0) std::cerr << "machine shutdown failed: " << down.err;
+    int status = 0;
+    while (serverPid_ > 0 && waitpid(serverPid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 BootedMachine::~BootedMachine() {
+    if (down_) return;
     RunResult down = Quellwatt({"machine", "shutdown"});
     EXPECT_EQ(down.exitCode, 0) << down.err;
     int status = 0;

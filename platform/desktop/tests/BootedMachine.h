@@ -15,7 +15,9 @@ class BootedMachine {
 public:
     // `settings` as TestMachine takes them.
     explicit BootedMachine(const std::string& settings = {});
-    ~BootedMachine();
+    ~BootedMachine();  // shuts the machine down unless Shutdown() did
+    // Shuts the machine down and waits for its server (for users outside a test).
+    void Shutdown();
     BootedMachine(const BootedMachine&) = delete;
     BootedMachine& operator=(const BootedMachine&) = delete;
 
@@ -26,6 +28,7 @@ public:
 private:
     TestMachine machine_;
     int serverPid_ = -1;
+    bool down_ = false;
 };
 
 }  // namespace qw::test

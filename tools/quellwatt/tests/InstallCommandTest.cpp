@@ -49,10 +49,9 @@ TEST(InstallCommand, PutsProfilesSchemeFilesAndKeysIntoTheMachine) {
     test::TestMachine tm;
     auto install = Quellwatt({"install"});
     ASSERT_EQ(install.exitCode, 0) << install.err;
-    EXPECT_NE(install.out.find("power scheme 6 \"Утилита ARVENTO Quellwatt\" created and active"),
+    EXPECT_NE(install.out.find("power scheme 6 \"Утилита ARVENTO Quellwatt\" created"),
               std::string::npos)
         << install.out;
-
     EXPECT_EQ(install.out.substr(install.out.rfind('\n', install.out.size() - 2) + 1),
               "installed\n");
 
@@ -87,7 +86,7 @@ TEST(InstallCommand, PutsProfilesSchemeFilesAndKeysIntoTheMachine) {
         std::string::npos)
         << product.out;
     auto schemes = Quellwatt({"powercfg", "/list"});
-    EXPECT_NE(schemes.out.find("6*\tУтилита ARVENTO Quellwatt"), std::string::npos) << schemes.out;
+    EXPECT_NE(schemes.out.find("6\tУтилита ARVENTO Quellwatt"), std::string::npos) << schemes.out;
 
     fs::path folder = tm.DriveC() / "Program Files" / "ARVENTO" / "Quellwatt";
     for (const char* file : {"APwrReg.dll", "AQWTrace.dll", "APwrSetup.$$$"})
