@@ -207,7 +207,8 @@ int Query(const std::vector<std::string>& args, const Options& options) {
 
 int SetActive(const std::vector<std::string>& args, const Options&) {
     if (args.size() != 1) throw UsageError("/setactive needs one scheme");
-    const Scheme& s = Find(Schemes(), args[0]);
+    std::vector<Scheme> schemes = Schemes();
+    const Scheme& s = Find(schemes, args[0]);
     if (!SetActivePwrScheme(s.id, nullptr, nullptr))
         throw Failure("cannot make scheme " + std::to_string(s.id) +
                       " active: " + Reason(GetLastError()));

@@ -35,6 +35,13 @@ int Box(HWND owner, std::string text, std::string caption, UINT style) {
     int quitCode = 0;
     MSG msg;
     while (!q.TakeBoxAnswer(reply.id, &answer)) {
+        // With the desktop gone nobody can answer: the box fails, as calls that need the
+        // desktop do, and the quit that came with the loss ends the thread's own loop.
+        if (!q.Connected()) {
+            if (quit) PostQuitMessage(quitCode);
+            SetLastError(ERROR_PIPE_NOT_CONNECTED);
+            return 0;
+        }
         BOOL got = GetMessageA(&msg, HWND{}, 0, 0);
         if (got == -1) return 0;
         if (got == 0) {
