@@ -194,6 +194,18 @@ TEST(ResidentManager, ProfileManagerCommandsDuplicateAndSwitch) {
     EXPECT_EQ(present, 1);
 }
 
+TEST(ResidentManager, PeakShiftUnderTheProfileManagerReturnsToTheStoresProfile) {
+    ResidentMachine m;
+    m.StartProfileManager();
+    ASSERT_TRUE(m.Start());  // nothing applied
+    USHORT before = m.ActiveID(), first = 0, second = 0;
+    ASSERT_TRUE(m.Store().GetPSProfileID(&first, &second));
+    m.Send(AQW_MSG_PEAK_SHIFT, 1);
+    EXPECT_EQ(m.ActiveID(), first);
+    m.Send(AQW_MSG_PEAK_SHIFT, 3);
+    EXPECT_EQ(m.ActiveID(), before);
+}
+
 TEST(ResidentManager, GlobalActionsAndTheirAlarmProgramsComeFromTheGlobalBlock) {
     ResidentMachine m;
     ASSERT_TRUE(m.Store().SetActionSetupMethod(0));
