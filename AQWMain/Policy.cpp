@@ -185,10 +185,13 @@ int CPolicy::Apply(int bForceAll, int bForceScheme) {
     return result;
 }
 
+// Reads into a copy: the image keeps the action block that was applied (the global one
+// with global actions), whose run flags the alarm tasks go by.
 int CPolicy::ApplyBrightness(int bForce) {
     USHORT usID = 0;
-    int result = ReadActiveProfile(&m_Profile, &usID);
-    USHORT usLevel = Convert(m_Profile).usBrightnessLevel;
+    AQW_PROFILE profile{};
+    int result = ReadActiveProfile(&profile, &usID);
+    USHORT usLevel = Convert(profile).usBrightnessLevel;
     if ((bForce || usLevel != m_LastPolicy.usBrightnessLevel) && !SetBright(&usLevel)) {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         result = FALSE;
@@ -264,7 +267,12 @@ int CPolicy::SelectStandard() {
 int CPolicy::SetPeakShift(DWORD ulMode) {
     if (ulMode == 1 || ulMode == 2) {
         if (m_ulPeakShift == ulMode) return TRUE;
-        if (m_ulPeakShift == PEAK_SHIFT_NONE) m_usSavedID = m_usActiveID;
+        if (m_ulPeakShift == PEAK_SHIFT_NONE) {
+            m_usSavedID = m_usActiveID;
+            // Nothing applied yet (the profile manager had the machine): the store's choice.
+            if (m_usSavedID == 0 && !m_Registry.GetActiveID(&m_usSavedID))
+                AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        }
         m_ulPeakShift = ulMode;
         int result = TRUE;
         USHORT usFirst = 0, usSecond = 0;
@@ -279,8 +287,13 @@ int CPolicy::SetPeakShift(DWORD ulMode) {
     if (ulMode == PEAK_SHIFT_NONE) {
         if (m_ulPeakShift == PEAK_SHIFT_NONE) return TRUE;
         m_ulPeakShift = PEAK_SHIFT_NONE;
-        if (m_usSavedID == 0) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
-        int result = SetActive(m_usSavedID);
+        // No saved number (nothing was applied before peak shift): the store keeps its
+        // active profile rather than none.
+        int result = TRUE;
+        if (m_usSavedID == 0)
+            AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        else
+            result = SetActive(m_usSavedID);
         if (!Apply(FALSE, FALSE)) result = FALSE;
         m_usSavedID = 0;
         return result;

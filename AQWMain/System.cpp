@@ -35,6 +35,15 @@ constexpr DWORD SCHEME_WAIT_MS = 1000;
 
 constexpr DWORD BATTERY_METER_IDLE_MS = 60000;
 
+// The fields of the stored system information that come from the operating system.
+void CopySoftwareInfo(const AQW_SW_INFO& sw, AQW_SYSTEM_INFO* pInfo) {
+    pInfo->usCpuType = sw.usCpuType;
+    pInfo->usCpuDynamicLowRange = sw.usCpuDynamicLowRange;
+    pInfo->ulSleepButtonPresent = sw.ulSleepButtonPresent;
+    pInfo->ulStandbyAllowed = sw.ulStandbyAllowed;
+    pInfo->ulHibernateAllowed = sw.ulHibernateAllowed;
+}
+
 // The groups of the process token, as GetTokenInformation hands them over.
 bool ReadTokenGroups(std::vector<BYTE>* pBuffer) {
     HANDLE hToken{};
@@ -226,15 +235,11 @@ int CSystem::StoreSystemInfo() {
         return FALSE;
     }
     AQW_SYSTEM_INFO info{};
-    info.usCpuType = m_SwInfo.usCpuType;
     info.usCpuSpeedMaxLevel = m_HwInfo.usCpuSpeedMaxLevel;
-    info.usCpuDynamicLowRange = m_SwInfo.usCpuDynamicLowRange;
     info.usCoolingType = m_HwInfo.usCoolingType;
     info.usEnergyStar = m_HwInfo.usEnergyStar;
     info.ulMediaCenter = GetSystemMetrics(SM_MEDIACENTER) != 0 ? 1 : 0;
-    info.ulSleepButtonPresent = m_SwInfo.ulSleepButtonPresent;
-    info.ulStandbyAllowed = m_SwInfo.ulStandbyAllowed;
-    info.ulHibernateAllowed = m_SwInfo.ulHibernateAllowed;
+    CopySoftwareInfo(m_SwInfo, &info);
     if (!m_Registry.SetASystemInfo(&info)) {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         return FALSE;
@@ -252,11 +257,7 @@ int CSystem::RefreshSoftwareInfo() {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         return FALSE;
     }
-    info.usCpuType = m_SwInfo.usCpuType;
-    info.usCpuDynamicLowRange = m_SwInfo.usCpuDynamicLowRange;
-    info.ulSleepButtonPresent = m_SwInfo.ulSleepButtonPresent;
-    info.ulStandbyAllowed = m_SwInfo.ulStandbyAllowed;
-    info.ulHibernateAllowed = m_SwInfo.ulHibernateAllowed;
+    CopySoftwareInfo(m_SwInfo, &info);
     if (!m_Registry.SetASystemInfo(&info)) {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         return FALSE;

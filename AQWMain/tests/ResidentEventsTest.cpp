@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -192,6 +193,57 @@ TEST(ResidentManager, ProfileManagerCommandsDuplicateAndSwitch) {
     EXPECT_EQ(m.Send(AQW_MSG_PROFILE_MANAGER, 1), 1);
     EXPECT_TRUE(m.Store().CheckVPMInstalled(&present));
     EXPECT_EQ(present, 1);
+}
+
+TEST_F(Resident, StandbyRaisesTheProcessorAndWakingReappliesInFull) {
+    // A profile that holds the processor below its highest level.
+    USHORT dc = 0;
+    ASSERT_TRUE(m.Store().GetDCStandardID(&dc));
+    m.Send(AQW_MSG_PROFILE_CHANGE, dc, 0);
+    m.HardwareSets();
+    ASSERT_EQ(m.Quellwatt({"power", "suspend"}).exitCode, 0);
+    AQW_SYSTEM_INFO info{};
+    ASSERT_TRUE(m.Store().GetASystemInfo(&info));
+    std::vector<std::string> asleep = m.HardwareSets();
+    EXPECT_EQ(asleep, std::vector<std::string>{"SetCPULevel(" +
+                                               std::to_string(info.usCpuSpeedMaxLevel) + ")"});
+    ASSERT_EQ(m.Quellwatt({"power", "resume"}).exitCode, 0);
+    std::vector<std::string> awake = m.HardwareSets();
+    EXPECT_TRUE(Has(awake, "SetBrightness")) << testing::PrintToString(awake);
+    EXPECT_TRUE(Has(awake, "SetCoolingMethod")) << testing::PrintToString(awake);
+}
+
+// Early in boot the session service is not up: the registration is tried again every
+// second until it is, and then the console's changes are heard.
+TEST(ResidentManager, TheSessionRegistrationIsRetriedUntilTheServiceIsUp) {
+    ResidentMachine m("logon.session_service = 0");
+    ASSERT_TRUE(m.Start());
+    ASSERT_EQ(m.Quellwatt({"console", "disconnect"}).exitCode, 0);
+    EXPECT_FALSE(m.LogLines("desktopd.log", "disconnected the console, 0 windows told").empty());
+    ASSERT_EQ(m.Quellwatt({"console", "connect"}).exitCode, 0);
+
+    ASSERT_EQ(m.Quellwatt({"machine", "set", "logon.session_service", "1"}).exitCode, 0);
+    bool heard = false;
+    for (int tries = 0; tries < 50 && !heard; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(m.Quellwatt({"console", "disconnect"}).exitCode, 0);
+        heard = !m.LogLines("desktopd.log", "disconnected the console, 1 windows told").empty();
+        ASSERT_EQ(m.Quellwatt({"console", "connect"}).exitCode, 0);
+    }
+    EXPECT_TRUE(heard);
+    EXPECT_EQ(m.Traces(), StartTraces());
+}
+
+TEST(ResidentManager, PeakShiftUnderTheProfileManagerReturnsToTheStoresProfile) {
+    ResidentMachine m;
+    m.StartProfileManager();
+    ASSERT_TRUE(m.Start());  // nothing applied
+    USHORT before = m.ActiveID(), first = 0, second = 0;
+    ASSERT_TRUE(m.Store().GetPSProfileID(&first, &second));
+    m.Send(AQW_MSG_PEAK_SHIFT, 1);
+    EXPECT_EQ(m.ActiveID(), first);
+    m.Send(AQW_MSG_PEAK_SHIFT, 3);
+    EXPECT_EQ(m.ActiveID(), before);
 }
 
 TEST(ResidentManager, GlobalActionsAndTheirAlarmProgramsComeFromTheGlobalBlock) {

@@ -37,8 +37,7 @@ ResidentMachine::ResidentMachine(const std::string& settings, bool install) : bo
     OpenDll();
 }
 
-void ResidentMachine::Shutdown() {
-    down_ = true;
+void ResidentMachine::EndPrograms() {
     StopProfileManager();
     if (process_) {
         if (Running()) {
@@ -49,20 +48,17 @@ void ResidentMachine::Shutdown() {
         process_ = HANDLE();
     }
     CloseDll();
+}
+
+void ResidentMachine::Shutdown() {
+    down_ = true;
+    EndPrograms();
     booted_.Shutdown();
 }
 
 ResidentMachine::~ResidentMachine() {
     if (down_) return;
-    StopProfileManager();
-    if (process_) {
-        if (Running()) {
-            TerminateProcess(process_, 99);
-            WaitForSingleObject(process_, 10000);
-        }
-        CloseHandle(process_);
-    }
-    CloseDll();
+    EndPrograms();
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (info != nullptr && info->result()->Failed())
         std::cerr << "---- trace.log\n"

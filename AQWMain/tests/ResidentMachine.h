@@ -75,6 +75,8 @@ public:
     std::vector<std::string> Traces() const;
 
 private:
+    void EndPrograms();
+
     qw::test::BootedMachine booted_;
     CRegistry store_;
     HANDLE process_{};
