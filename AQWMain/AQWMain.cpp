@@ -50,6 +50,9 @@ BOOL CAQWMainApp::InitInstance() {
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = AfxGetInstanceHandle();
     wc.lpszClassName = AQW_MAIN_CLASS;
+    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCE(IDR_MAINFRAME));
+    wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
+    if (!wc.hIcon || !wc.hCursor) AQW_TRACE(AQW_TRACE_LEVEL_OS);
     if (!RegisterClassA(&wc)) {
         AQW_TRACE(AQW_TRACE_LEVEL_OS);
         delete frame;

@@ -1,7 +1,9 @@
-// The string table of AQWMain.exe.
+// The resources of AQWMain.exe: its icon and its string table.
 #include <qwresource.h>
 
 #include "resource.h"
+
+QW_ICONTABLE({IDR_MAINFRAME, "AQWMain"});
 
 QW_STRINGTABLE({IDS_CAPTION, "Утилита ARVENTO Quellwatt"},
                {IDS_NOT_SUPPORTED_OS,
