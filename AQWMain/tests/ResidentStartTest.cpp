@@ -165,5 +165,21 @@ TEST(ResidentStart, AStartThatStaysAppliesTheActiveProfileToTheScheme) {
     EXPECT_EQ(m.Traces(), StartTraces()) << m.Machine().ReadFile("trace.log");
 }
 
+TEST(ResidentStart, OnWindows98SecondEditionItRunsWithoutTokensOrSessions) {
+    ResidentMachine m(
+        "os.platform = windows\nos.major = 4\nos.minor = 10\nos.build = 2222\n"
+        "os.service_pack = A");
+    ASSERT_TRUE(m.Store().EnableAutochange(TRUE));
+    ASSERT_TRUE(m.Start());
+    USHORT status = 0;
+    EXPECT_TRUE(m.Store().CheckUserStatus(&status));
+    EXPECT_EQ(status, 2);  // no token to show a group
+    ASSERT_EQ(m.Quellwatt({"power", "battery"}).exitCode, 0);
+    USHORT dc = 0;
+    ASSERT_TRUE(m.Store().GetDCStandardID(&dc));
+    EXPECT_EQ(m.ActiveID(), dc);
+    EXPECT_TRUE(m.Running());
+}
+
 }  // namespace
 }  // namespace aqwmain::test
