@@ -50,24 +50,28 @@ void BM_SendRoundTripToAQWMain(benchmark::State& state) {
 }
 
 // Each iteration pulls or plugs the cable: the standard profile of the new source is
-// made active and applied (the groups that differ) before the broadcast returns.
+// made active and applied (the groups that differ) before the broadcast returns. The
+// iteration's time is that alone; between two changes the bare send round trip to the
+// same window is timed, so both figures come from the same moments of the run.
 void BM_PowerChangeToPolicyApplied(benchmark::State& state) {
     aqwmain::test::ResidentMachine& m = stage();
     bool battery = false;
-    double changeUs = 0;
+    double changeUs = 0, bareUs = 0;
     for (auto _ : state) {
         battery = !battery;
         auto start = Clock::now();
         qw::machine::Outcome done =
             qw::machine::ChangeRunning({{"power.ac", battery ? "battery" : "mains", false}});
-        changeUs += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         if (!done.ok) state.SkipWithError(done.message.c_str());
+        state.SetIterationTime(us / 1e6);
+        changeUs += us;
+        bareUs += SendRoundTripUs(m, 20);
     }
-    double bareUs = SendRoundTripUs(m, 2000);  // after the loop: not in its time
-    double perChange = changeUs / static_cast<double>(state.iterations());
-    state.counters["bare_send_us"] = bareUs;
-    state.counters["change_us"] = perChange;
-    state.counters["ratio"] = perChange / bareUs;
+    double n = static_cast<double>(state.iterations());
+    state.counters["bare_send_us"] = bareUs / n;
+    state.counters["change_us"] = changeUs / n;
+    state.counters["ratio"] = changeUs / bareUs;
 }
 
 void BM_AQWMainResidentMemory(benchmark::State& state) {
@@ -85,7 +89,10 @@ void BM_AQWMainResidentMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SendRoundTripToAQWMain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PowerChangeToPolicyApplied)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_PowerChangeToPolicyApplied)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200)
+    ->UseManualTime();
 BENCHMARK(BM_AQWMainResidentMemory)->Iterations(1);
 
 }  // namespace
