@@ -297,6 +297,23 @@ TEST(ResidentManager, AlarmTasksFollowTheProfilesRunFlags) {
     EXPECT_EQ(m.TaskFile(kLive), "profile 1's program");
 }
 
+TEST(ResidentManager, AtTheSessionsEndTheActiveProfilesTasksAreParked) {
+    ResidentMachine m;
+    ASSERT_TRUE(m.Store().SetActionSetupMethod(1));
+    AQW_PROFILE one = Profile(m, 1);
+    one.Profile.Action.usLowRunProgram = 1;
+    ASSERT_TRUE(m.Store().WriteProfile(&one));
+    m.PutTaskFile("Low1.job", "profile 1's program");
+    ASSERT_TRUE(m.Start());
+    ASSERT_TRUE(m.TaskFileExists(kLive));
+    EXPECT_EQ(m.EndSession(), 0);
+    EXPECT_FALSE(m.TaskFileExists(kLive));
+    EXPECT_EQ(m.TaskFile("Low1.job"), "profile 1's program");
+    EXPECT_NE(m.Machine().ReadFile("events.log").find("endsession windows=1 refused=0"),
+              std::string::npos)
+        << m.Machine().ReadFile("events.log");
+}
+
 TEST(ResidentManager, AUserNeitherAdministratorNorPowerUserMovesNoTask) {
     ResidentMachine m;
     ASSERT_TRUE(m.Store().SetLimitedUserAQWCtrl(TRUE));

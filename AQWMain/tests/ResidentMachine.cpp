@@ -50,6 +50,14 @@ void ResidentMachine::EndPrograms() {
     CloseDll();
 }
 
+int ResidentMachine::EndSession() {
+    down_ = true;
+    booted_.Shutdown();
+    int code = WaitForExit();
+    EndPrograms();
+    return code;
+}
+
 void ResidentMachine::Shutdown() {
     down_ = true;
     EndPrograms();

@@ -25,6 +25,9 @@ public:
     // `settings` as TestMachine takes them; the product is installed unless `install` is false.
     explicit ResidentMachine(const std::string& settings = {}, bool install = true);
     ~ResidentMachine();  // ends a resident manager still running, unless Shutdown() did
+    // Shuts the machine down as its user would, which ends the session; AQWMain.exe's exit
+    // code (-1 when it still runs 20 s later).
+    int EndSession();
     // Ends the resident manager and the profile manager and shuts the machine down,
     // without reporting to a test (for the benchmarks).
     void Shutdown();
