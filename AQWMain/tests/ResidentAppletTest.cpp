@@ -108,6 +108,15 @@ TEST(ResidentApplet, HearsTheStatusOnRequestAndTheNewProfileAfterUnplugging) {
     EXPECT_EQ(applet.heard[1].wParam, 1u);  // on battery
     EXPECT_EQ(applet.heard[2].name, "hold");
 
+    // Peak shift: the mode's profile is sent, the status carries the mode.
+    applet.heard.clear();
+    m.Send(AQW_MSG_PEAK_SHIFT, 2);
+    applet.PumpUntil([&] { return applet.Count("hold") == 1; });
+    ASSERT_EQ(applet.Count("status"), 1u);
+    EXPECT_EQ(applet.heard.back().name, "hold");
+    EXPECT_EQ(applet.heard[applet.heard.size() - 2].wParam, 1u + 4u);  // battery, mode 2
+    EXPECT_EQ(applet.Count("change"), 1u);
+
     // A closed applet is forgotten: the next event posts to nobody and traces nothing.
     DestroyWindow(applet.hwnd);
     ASSERT_EQ(m.Quellwatt({"power", "ac"}).exitCode, 0);
