@@ -53,10 +53,7 @@ MachineConfig MachineConfig::Parse(const std::string& text, const std::string& n
         throw MachineError(e.what());
     }
     for (const std::string& section : config.doc_.Sections()) {
-        bool known = false;
-        for (const MachineSetting& s : MachineSchema())
-            if (FindMachineSetting(section, s.key) != nullptr) known = true;
-        if (!known) {
+        if (!IsMachineSection(section)) {
             for (const auto& e : config.doc_.Entries())
                 if (e.section == section)
                     throw MachineError(name + ":" + std::to_string(e.line) + ": unknown section [" +

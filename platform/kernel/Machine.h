@@ -38,6 +38,8 @@ const std::vector<MachineSetting>& MachineSchema();
 // else the reason ("is not a number between 1 and 8").
 std::string CheckMachineValue(const MachineSetting& setting, const std::string& value);
 const MachineSetting* FindMachineSetting(const std::string& section, const std::string& key);
+// Whether the schema has a section of this name ("battery2" included).
+bool IsMachineSection(const std::string& section);
 
 // The parsed and checked machine.ini.
 class MachineConfig {

@@ -1,6 +1,8 @@
 // What machine.ini may say, and the default notebook it starts as.
 #include <cstdlib>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "kernel/Machine.h"
 
@@ -207,12 +209,35 @@ std::string SectionPattern(const std::string& section) {
 
 }  // namespace
 
+namespace {
+
+// The schema by "section.key" (sections as their pattern), made once: every parse of
+// machine.ini looks each of its lines up.
+const std::unordered_map<std::string, const MachineSetting*>& SettingsByName() {
+    static const auto* byName = [] {
+        auto* map = new std::unordered_map<std::string, const MachineSetting*>;
+        for (const MachineSetting& s : MachineSchema())
+            map->emplace(std::string(s.section) + "." + s.key, &s);
+        return map;
+    }();
+    return *byName;
+}
+
+}  // namespace
+
 const MachineSetting* FindMachineSetting(const std::string& section, const std::string& key) {
-    std::string pattern = SectionPattern(ToLowerAscii(section));
-    std::string k = ToLowerAscii(key);
-    for (const MachineSetting& s : MachineSchema())
-        if (pattern == s.section && k == s.key) return &s;
-    return nullptr;
+    const auto& byName = SettingsByName();
+    auto it = byName.find(SectionPattern(ToLowerAscii(section)) + "." + ToLowerAscii(key));
+    return it != byName.end() ? it->second : nullptr;
+}
+
+bool IsMachineSection(const std::string& section) {
+    static const auto* sections = [] {
+        auto* set = new std::unordered_set<std::string>;
+        for (const MachineSetting& s : MachineSchema()) set->insert(s.section);
+        return set;
+    }();
+    return sections->count(SectionPattern(ToLowerAscii(section))) != 0;
 }
 
 std::string CheckMachineValue(const MachineSetting& s, const std::string& value) {

@@ -159,19 +159,22 @@ BOOLEAN WINAPI CanUserWritePwrScheme(void) {
 BOOLEAN WINAPI EnumPwrSchemes(PWRSCHEMESENUMPROC lpfnPwrSchemesEnumProc, LPARAM lParam) {
     if (lpfnPwrSchemesEnumProc == nullptr) return Result(ERROR_INVALID_PARAMETER);
     if (!KeyExists(HKEY_CURRENT_USER, kUserSchemes)) return Result(ERROR_FILE_NOT_FOUND);
-    // Read them all first: the callback may change the schemes as it goes.
+    // Read them all first, in one snapshot: the callback may change the schemes as it goes.
     std::vector<SchemeEntry> schemes;
-    for (UINT id : SchemeIds()) {
-        SchemeEntry e{id, {}, {}, {}};
-        if (ReadScheme(id, &e.policy) != ERROR_SUCCESS) continue;
-        std::string text;
-        if (ReadText(HKEY_CURRENT_USER, SchemeKey(kUserSchemes, id), kName, &text) == 0)
-            e.name = WideText(text);
-        text.clear();
-        if (ReadText(HKEY_CURRENT_USER, SchemeKey(kUserSchemes, id), kDescription, &text) == 0)
-            e.description = WideText(text);
-        schemes.push_back(std::move(e));
-    }
+    InOneTransaction(kReadAll, [&] {
+        for (UINT id : SchemeIds()) {
+            SchemeEntry e{id, {}, {}, {}};
+            if (ReadScheme(id, &e.policy) != ERROR_SUCCESS) continue;
+            std::string text;
+            if (ReadText(HKEY_CURRENT_USER, SchemeKey(kUserSchemes, id), kName, &text) == 0)
+                e.name = WideText(text);
+            text.clear();
+            if (ReadText(HKEY_CURRENT_USER, SchemeKey(kUserSchemes, id), kDescription, &text) == 0)
+                e.description = WideText(text);
+            schemes.push_back(std::move(e));
+        }
+        return LONG(ERROR_SUCCESS);
+    });
     for (SchemeEntry& e : schemes) {
         DWORD nameBytes = static_cast<DWORD>((e.name.size() + 1) * sizeof(WCHAR));
         DWORD descBytes = static_cast<DWORD>((e.description.size() + 1) * sizeof(WCHAR));
@@ -189,12 +192,14 @@ BOOLEAN WINAPI GetActivePwrScheme(PUINT puiID) {
 
 BOOLEAN WINAPI SetActivePwrScheme(UINT uiID, PGLOBAL_POWER_POLICY pGlobalPowerPolicy,
                                   PPOWER_POLICY pPowerPolicy) {
-    return Result(Activate(uiID, pGlobalPowerPolicy, pPowerPolicy));
+    // What is in force changes all at once or not at all.
+    return Result(InOneTransaction(
+        kWriteAll, [&] { return Activate(uiID, pGlobalPowerPolicy, pPowerPolicy); }));
 }
 
 BOOLEAN WINAPI ReadPwrScheme(UINT uiID, PPOWER_POLICY pPowerPolicy) {
     if (pPowerPolicy == nullptr) return Result(ERROR_INVALID_PARAMETER);
-    return Result(ReadScheme(uiID, pPowerPolicy));
+    return Result(InOneTransaction(kReadAll, [&] { return ReadScheme(uiID, pPowerPolicy); }));
 }
 
 BOOLEAN WINAPI WritePwrScheme(PUINT puiID, LPCWSTR lpszSchemeName, LPCWSTR lpszDescription,
@@ -244,14 +249,17 @@ BOOLEAN WINAPI DeletePwrScheme(UINT uiID) {
 
 BOOLEAN WINAPI ReadGlobalPwrPolicy(PGLOBAL_POWER_POLICY pGlobalPowerPolicy) {
     if (pGlobalPowerPolicy == nullptr) return Result(ERROR_INVALID_PARAMETER);
-    return Result(ReadGlobal(pGlobalPowerPolicy));
+    return Result(InOneTransaction(kReadAll, [&] { return ReadGlobal(pGlobalPowerPolicy); }));
 }
 
 BOOLEAN WINAPI WriteGlobalPwrPolicy(PGLOBAL_POWER_POLICY pGlobalPowerPolicy) {
     if (pGlobalPowerPolicy == nullptr) return Result(ERROR_INVALID_PARAMETER);
-    if (LONG rc = Write(HKEY_LOCAL_MACHINE, kMachineGlobal, kPolicies, pGlobalPowerPolicy->mach))
-        return Result(rc);
-    return Result(Write(HKEY_CURRENT_USER, kUserGlobal, kPolicies, pGlobalPowerPolicy->user));
+    return Result(InOneTransaction(kWriteAll, [&] {
+        if (LONG rc =
+                Write(HKEY_LOCAL_MACHINE, kMachineGlobal, kPolicies, pGlobalPowerPolicy->mach))
+            return rc;
+        return Write(HKEY_CURRENT_USER, kUserGlobal, kPolicies, pGlobalPowerPolicy->user);
+    }));
 }
 
 BOOLEAN WINAPI
