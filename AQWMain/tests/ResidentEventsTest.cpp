@@ -331,6 +331,27 @@ TEST(ResidentManager, AUserNeitherAdministratorNorPowerUserMovesNoTask) {
     EXPECT_EQ(status, 2);
 }
 
+// The Power Options guard reports that hibernation was switched off; the machine still
+// has its file, so the wait for the system to agree runs out, and the scheme is applied
+// anyway, without hibernation.
+TEST(ResidentManager, HibernationReportedOffIsAppliedAfterABoundedWait) {
+    ResidentMachine m;
+    AQW_PROFILE one = Profile(m, 1);
+    one.Profile.ulHibernateOn = 1;
+    one.Profile.usHibernateTime = 3600;
+    ASSERT_TRUE(m.Store().WriteProfile(&one));
+    ASSERT_TRUE(m.Start());
+    std::string before = m.Quellwatt({"powercfg", "/query", "6"}).out;
+    ASSERT_NE(before.find("hibernate ac: 60 min"), std::string::npos) << before;
+    m.Send(AQW_MSG_HIBERNATE, 0);
+    AQW_SYSTEM_INFO info{};
+    ASSERT_TRUE(m.Store().GetASystemInfo(&info));
+    EXPECT_EQ(info.ulHibernateAllowed, 0u);
+    std::string after = m.Quellwatt({"powercfg", "/query", "6"}).out;
+    EXPECT_NE(after.find("hibernate ac: never"), std::string::npos) << after;
+    EXPECT_TRUE(m.Running());
+}
+
 struct HibernationCase {
     const char* name;
     const char* settings;
