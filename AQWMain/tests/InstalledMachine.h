@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Setup.h"
+#include "TraceLines.h"
 #include "kernel/ModuleTable.h"
 #include "kernel/WinPath.h"
 #include "testsupport/ChildProcess.h"
@@ -68,15 +69,7 @@ public:
     }
 
     // "source level" of each trace line from the resident manager's sources.
-    std::vector<std::string> Traces() const {
-        std::vector<std::string> found;
-        std::string text = machine_.ReadFile("trace.log");
-        std::regex line(R"((AQWMain/\w+\.cpp):\d+ level=(\d+))");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
-             it != std::sregex_iterator(); ++it)
-            found.push_back((*it)[1].str() + " " + (*it)[2].str());
-        return found;
-    }
+    std::vector<std::string> Traces() const { return ResidentTraces(machine_); }
     // Empties trace.log (the trace library keeps the file open once it has written).
     void ForgetTraces() const { std::ofstream(machine_.Dir() / "trace.log", std::ios::trunc); }
 

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "AQWMessages.h"
+#include "TraceLines.h"
 #include "kernel/WinPath.h"
 #include "machine/MachineLink.h"
 
@@ -279,13 +280,7 @@ std::vector<std::string> ResidentMachine::LogLines(const std::string& log,
 }
 
 std::vector<std::string> ResidentMachine::Traces() const {
-    std::vector<std::string> found;
-    std::string text = Machine().ReadFile("trace.log");
-    std::regex line(R"((AQWMain/\w+\.cpp):\d+ level=(\d+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
-         it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1].str() + " " + (*it)[2].str());
-    return found;
+    return ResidentTraces(Machine());
 }
 
 }  // namespace aqwmain::test

@@ -10,6 +10,7 @@
 
 #include "APwrReg.h"
 #include "Setup.h"
+#include "TraceLines.h"
 #include "testsupport/TestMachine.h"
 
 namespace aqwmain::test {
@@ -25,15 +26,7 @@ public:
     const qw::test::TestMachine& Machine() const { return machine_; }
 
     // "source level" of each trace line from the resident manager's sources.
-    std::vector<std::string> Traces() const {
-        std::vector<std::string> found;
-        std::string text = machine_.ReadFile("trace.log");
-        std::regex line(R"((AQWMain/\w+\.cpp):\d+ level=(\d+))");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
-             it != std::sregex_iterator(); ++it)
-            found.push_back((*it)[1].str() + " " + (*it)[2].str());
-        return found;
-    }
+    std::vector<std::string> Traces() const { return ResidentTraces(machine_); }
 
 private:
     qw::test::TestMachine machine_;
