@@ -57,8 +57,6 @@ constexpr DWORD kStatusPeakShift2 = 4;
 constexpr int kHibernationPolls = 30;
 constexpr DWORD kHibernationPollMs = 100;
 
-constexpr DWORD kErrorBindingNotReady = 1702;  // RPC_S_INVALID_BINDING
-
 typedef BOOL(WINAPI* WTS_REGISTER)(HWND, DWORD);
 typedef BOOL(WINAPI* WTS_UNREGISTER)(HWND);
 
@@ -202,7 +200,8 @@ void CMainFrame::RegisterSession() {
         return;
     }
     if (registerFor(m_hWnd, NOTIFY_FOR_THIS_SESSION)) return;
-    if (GetLastError() == kErrorBindingNotReady)
+    // The session service is not up yet (early in boot): try again in a second.
+    if (GetLastError() == RPC_S_INVALID_BINDING)
         m_nSessionTimer = SetTimer(TIMER_SESSION_RETRY, 1000, nullptr);
     else
         AQW_TRACE(AQW_TRACE_LEVEL_OS);
