@@ -38,7 +38,8 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "testsupport/CommandLoop.h"
 
 QW_SUBSYSTEM_WINDOWS;
 
@@ -225,27 +226,7 @@ void Run(const std::string& line) {
 int main(int argc, char** argv) {
     // "detached": no commands (run by CreateProcessA with the caller's standard input).
     bool detached = argc > 1 && std::string(argv[1]) == "detached";
-    DWORD mainThread = static_cast<DWORD>(gettid());
-    MSG msg;
-    PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);  // the queue exists from here on
-    if (!detached)
-        std::thread([mainThread] {
-            std::string line;
-            while (std::getline(std::cin, line))
-                PostThreadMessageA(mainThread, kCommand, 0,
-                                   reinterpret_cast<LPARAM>(new std::string(line)));
-            PostThreadMessageA(mainThread, kCommand, 0,
-                               reinterpret_cast<LPARAM>(new std::string("quit")));
-        }).detach();
+    DWORD mainThread = qw::test::StartCommandReader(kCommand, !detached);
     Say("ready " + std::to_string(getpid()) + " " + std::to_string(mainThread));
-    while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
-        if (msg.message == kCommand && !msg.hwnd) {
-            std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
-            Run(*line);
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
+    return qw::test::RunCommandLoop(kCommand, Run);
 }

@@ -12,11 +12,11 @@
 
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "testsupport/CommandLoop.h"
 
 namespace {
 
@@ -80,25 +80,7 @@ void Run(const std::string& line) {
 }  // namespace
 
 int main() {
-    DWORD mainThread = static_cast<DWORD>(gettid());
-    MSG msg;
-    PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE);
-    std::thread([mainThread] {
-        std::string line;
-        while (std::getline(std::cin, line))
-            PostThreadMessageA(mainThread, kCommand, 0,
-                               reinterpret_cast<LPARAM>(new std::string(line)));
-        PostThreadMessageA(mainThread, kCommand, 0,
-                           reinterpret_cast<LPARAM>(new std::string("quit")));
-    }).detach();
+    DWORD mainThread = qw::test::StartCommandReader(kCommand, true);
     Say("ready " + std::to_string(getpid()) + " " + std::to_string(mainThread));
-    while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
-        if (msg.message == kCommand && !msg.hwnd) {
-            std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
-            Run(*line);
-            continue;
-        }
-        DispatchMessageA(&msg);
-    }
-    return 0;
+    return qw::test::RunCommandLoop(kCommand, Run);
 }
