@@ -12,36 +12,20 @@
 namespace qw::registry {
 namespace {
 
-// Finds the key at `subkey` below `handle` and gives it a handle with `desired` rights.
-LONG Open(Session& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result) {
+// Finds the key at `subkey` below `handle` (with `create`, makes what is missing) and gives
+// it a handle with `desired` rights. Windows checks the right to make a subkey against the
+// parent key itself, not against the rights of the handle the caller holds.
+LONG Reach(Session& s, HKEY handle, const char* subkey, REGSAM desired, bool create, PHKEY result,
+           DWORD* disposition) {
     OpenKey base;
     if (LONG rc = s.Resolve(handle, &base)) return rc;
     std::vector<Name> path;
     if (LONG rc = SplitPath(subkey, &path)) return rc;
     Database& db = s.Db();
-    Transaction tx(db, Transaction::kRead);
-    KeyRow key;
-    if (LONG rc = Walk(db, base.Row(), base.hive, path, false, &key)) return rc;
-    REGSAM granted = 0;
-    if (LONG rc = Grant(desired, MayWrite(base.hive, key.allUsers), &granted)) return rc;
-    tx.Commit();
-    *result = s.Insert(OpenKey{key.id, base.hive, granted});
-    return ERROR_SUCCESS;
-}
-
-LONG Create(Session& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result,
-            DWORD* disposition) {
-    OpenKey base;
-    if (LONG rc = s.Resolve(handle, &base)) return rc;
-    std::vector<Name> path;
-    if (LONG rc = SplitPath(subkey, &path)) return rc;
-    Database& db = s.Db();
-    // Windows checks the right to make a subkey against the parent key itself, not
-    // against the rights of the handle the caller holds.
-    Transaction tx(db, Transaction::kWrite);
+    Transaction tx(db, create ? Transaction::kWrite : Transaction::kRead);
     KeyRow key;
     bool created = false;
-    if (LONG rc = Walk(db, base.Row(), base.hive, path, true, &key, &created)) return rc;
+    if (LONG rc = Walk(db, base.Row(), base.hive, path, create, &key, &created)) return rc;
     REGSAM granted = 0;
     if (LONG rc = Grant(desired, MayWrite(base.hive, key.allUsers), &granted)) return rc;
     tx.Commit();
@@ -49,6 +33,15 @@ LONG Create(Session& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY r
     if (disposition != nullptr)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return ERROR_SUCCESS;
+}
+
+LONG Open(Session& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result) {
+    return Reach(s, handle, subkey, desired, false, result, nullptr);
+}
+
+LONG Create(Session& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result,
+            DWORD* disposition) {
+    return Reach(s, handle, subkey, desired, true, result, disposition);
 }
 
 // Deletes the key at `subkey` below `handle`; with `tree` its subkeys as well.
