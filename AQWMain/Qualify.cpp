@@ -1,7 +1,6 @@
 // The checks before the resident manager makes its window.
 #include "Qualify.h"
 
-#include <sysinfoapi.h>
 #include <winerror.h>
 #include <winreg.h>
 #include <winuser.h>
@@ -12,13 +11,6 @@
 namespace {
 
 constexpr const char* kCommonModulesKey = "SOFTWARE\\ARVENTO\\Common Modules";
-
-BOOL IsWindows2000() {
-    OSVERSIONINFOA v{};
-    v.dwOSVersionInfoSize = sizeof v;
-    return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion == 5 &&
-           v.dwMinorVersion == 0;
-}
 
 }  // namespace
 

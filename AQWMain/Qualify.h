@@ -7,6 +7,8 @@
 
 // The second edition of Windows 98 (platform 1, 4.10, service text " A ").
 BOOL IsConsumerSecondEdition();
+// Windows 2000 (NT 5.0).
+BOOL IsWindows2000();
 // The NT line after Windows 2000 (major above 4, minor not 0): session notices exist.
 BOOL IsNtAfterWindows2000();
 

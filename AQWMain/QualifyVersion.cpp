@@ -1,4 +1,4 @@
-// The two Windows versions that the resident manager treats apart.
+// The Windows versions that the resident manager accepts and treats apart.
 #include <lstring.h>
 #include <sysinfoapi.h>
 
@@ -22,6 +22,13 @@ BOOL IsConsumerSecondEdition() {
     if (!ReadVersion(&version)) return FALSE;
     return version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMajorVersion == 4 &&
            version.dwMinorVersion == 10 && lstrcmpiA(version.szCSDVersion, " A ") == 0;
+}
+
+BOOL IsWindows2000() {
+    OSVERSIONINFOA version;
+    if (!ReadVersion(&version)) return FALSE;
+    return version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5 &&
+           version.dwMinorVersion == 0;
 }
 
 BOOL IsNtAfterWindows2000() {

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <optional>
 
+#include "AQWMessages.h"
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "InstallCommand.h"
@@ -21,8 +22,8 @@ namespace qw::cli {
 namespace {
 
 constexpr const char* kProgramName = "AQWMain.exe";
-constexpr const char* kWindowClass = "AQWMainClass";
-constexpr const char* kWindowTitle = "AQWMainWnd";
+constexpr const char* kWindowClass = AQW_MAIN_CLASS;
+constexpr const char* kWindowTitle = AQW_MAIN_TITLE;
 // Long enough for a slow machine; a program that never waits for input is reported.
 constexpr DWORD kIdleMs = 60000;
 
