@@ -452,10 +452,11 @@ LRESULT CMainFrame::OnProfileManager(WPARAM wParam, LPARAM lParam) {
         case PM_SWITCH_FORCED:
         case PM_SWITCH: {
             if (!m_Policy.GuardPeakShift()) return 0;
-            if (lParam < 0 || lParam > 0xFFFF || !ProfileExists(static_cast<USHORT>(lParam))) {
-                if (lParam < 0 || lParam > 0xFFFF) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+            if (lParam < 0 || lParam > 0xFFFF) {
+                AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
                 return 0;
             }
+            if (!ProfileExists(static_cast<USHORT>(lParam))) return 0;
             if (!m_Policy.SetActive(static_cast<USHORT>(lParam))) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             if (!m_Policy.Apply(wParam == PM_SWITCH_FORCED, FALSE))
                 AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
