@@ -366,7 +366,6 @@ TEST_P(Hibernation, TheToggleNeedsRoomForAllOfMemory) {
     ResidentMachine m(c.settings);
     ASSERT_TRUE(m.Start());
     SendMessageA(m.Window(), WM_COMMAND, 32780, 0);
-    std::string show = m.Quellwatt({"machine", "show"}).out;
     AQW_SYSTEM_INFO info{};
     ASSERT_TRUE(m.Store().GetASystemInfo(&info));
     EXPECT_EQ(info.ulHibernateAllowed, c.switchedOn ? 1u : 0u);
