@@ -15,6 +15,7 @@
 #include "InstalledMachine.h"
 #include "Policy.h"
 #include "registry/Registry.h"
+#include "testsupport/WriteCounter.h"
 
 namespace aqwmain::test {
 namespace {
@@ -107,15 +108,7 @@ std::vector<std::string> Told(const HardwareRecord& record) {
     return told;
 }
 
-// Registry writes of this process since it was made.
-class WriteCounter {
-public:
-    WriteCounter() : start_(qw::registry::Transactions().writes) {}
-    uint64_t Writes() const { return qw::registry::Transactions().writes - start_; }
-
-private:
-    uint64_t start_;
-};
+using qw::test::WriteCounter;
 
 // The resident manager's policy on an installed notebook after a successful start, with
 // per-profile actions unless a test says otherwise.

@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "registry/Registry.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/WriteCounter.h"
 
 namespace aqwmainctl::test {
 
@@ -108,15 +109,7 @@ inline UINT ActiveScheme() {
     return id;
 }
 
-// Registry writes of this process since it was made.
-class WriteCounter {
-public:
-    WriteCounter() : start_(qw::registry::Transactions().writes) {}
-    uint64_t Writes() const { return qw::registry::Transactions().writes - start_; }
-
-private:
-    uint64_t start_;
-};
+using qw::test::WriteCounter;
 
 // `quellwatt powercfg /query N` as a person would run it: the value of `label`, or "".
 inline std::string QueryLine(UINT id, const std::string& label) {
