@@ -16,6 +16,7 @@
 #include "Command.h"
 #include "kernel/CodePage.h"
 #include "kernel/Machine.h"
+#include "registry/Registry.h"
 
 namespace qw::cli {
 namespace {
@@ -532,6 +533,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     if (args.empty()) throw UsageError("reg needs a sub-command: query, add or delete");
     std::string error;
     if (Machine::TryCurrent(&error) == nullptr) throw Failure(error);
+    if (registry::Connect(&error) != ERROR_SUCCESS) throw Failure(error);
     std::string sub = Upper(args[0]);
     if (sub == "QUERY") return Query(args, options);
     if (sub == "ADD") return Add(args, options);
