@@ -33,7 +33,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 }
 
 Registration registration{
-    {"console", "  console disconnect|connect  disconnect or connect the console session", Run}};
+    {"console", "console disconnect|connect\tdisconnect or connect the console session", Run}};
 
 }  // namespace
 }  // namespace qw::cli

@@ -229,8 +229,8 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"install",
-     "  install [--repair]          put the product into the machine: files, help, registry,\n"
-     "                              factory profiles, power scheme (--repair: factory state again)",
+     "install [--repair]\tput the product into the machine: files, help, registry, factory "
+     "profiles, power scheme (--repair: factory state again)",
      Run}};
 
 }  // namespace

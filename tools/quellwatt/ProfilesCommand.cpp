@@ -56,8 +56,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 }
 
 Registration registration{
-    {"profiles", "  profiles                    the product's profiles; * marks the active one",
-     Run}};
+    {"profiles", "profiles\tthe product's profiles; * marks the active one", Run}};
 
 }  // namespace
 }  // namespace qw::cli
