@@ -4,8 +4,8 @@
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "desktop/client/SessionControl.h"
+#include "kernel/EventsLog.h"
 #include "kernel/Machine.h"
-#include "machine/Events.h"
 
 namespace qw::cli {
 namespace {
