@@ -95,6 +95,25 @@ TEST_F(Resident, PeakShiftModesAndTheRefusedProfileChange) {
     EXPECT_EQ(m.ActiveID(), before);
 }
 
+// A status request naming the resident manager's own window would make it tell itself
+// every profile change, and handle that change again, until its stack ran out.
+TEST_F(Resident, AStatusWindowOfItsOwnIsRefused) {
+    size_t traced = m.Traces().size();
+    // Sent, so that it is handled before the power change (any program may post it).
+    m.Send(AQW_MSG_PWR_STATUS_REQUEST, 0, static_cast<LPARAM>(m.Window().value));
+    std::vector<std::string> traces = m.Traces();
+    EXPECT_EQ(std::vector<std::string>(traces.begin() + static_cast<long>(traced), traces.end()),
+              std::vector<std::string>{"AQWMain/MainFrm.cpp 3"});
+
+    ASSERT_EQ(m.Quellwatt({"power", "battery"}).exitCode, 0);
+    m.Sync();
+    EXPECT_TRUE(m.Running());
+    USHORT dc = 0;
+    ASSERT_TRUE(m.Store().GetDCStandardID(&dc));
+    EXPECT_EQ(m.ActiveID(), dc);
+    EXPECT_EQ(m.Traces().size(), traced + 1);
+}
+
 TEST_F(Resident, WithTheConsoleAwayPowerEventsChangeNothingUntilItReturns) {
     ASSERT_EQ(m.Quellwatt({"console", "disconnect"}).exitCode, 0);
     m.Sync();
