@@ -380,6 +380,22 @@ TEST(ResidentManager, AUserNeitherAdministratorNorPowerUserMovesNoTask) {
     EXPECT_EQ(status, 2);
 }
 
+// What the installation's rights must allow: a limited user whom the option lets in
+// runs the product, which writes the active profile's number into the product key.
+TEST(ResidentManager, ALimitedUserLetInByTheOptionSwitchesTheActiveProfile) {
+    ResidentMachine m;
+    ASSERT_TRUE(m.Store().SetLimitedUserAQWCtrl(TRUE));
+    ASSERT_TRUE(m.Store().EnableAutochange(TRUE));
+    ASSERT_EQ(m.Quellwatt({"powercfg", "/setactive", "6"}).exitCode, 0);
+    ASSERT_EQ(m.Quellwatt({"machine", "set", "user.group", "users"}).exitCode, 0);
+    ASSERT_TRUE(m.Start());
+    ASSERT_EQ(m.Quellwatt({"power", "battery"}).exitCode, 0);
+    USHORT dc = 0;
+    ASSERT_TRUE(m.Store().GetDCStandardID(&dc));
+    EXPECT_EQ(m.ActiveID(), dc);
+    EXPECT_EQ(m.Traces(), StartTraces());
+}
+
 // The Power Options guard reports that hibernation was switched off; the machine still
 // has its file, so the wait for the system to agree runs out, and the scheme is applied
 // anyway, without hibernation.
