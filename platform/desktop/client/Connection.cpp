@@ -27,6 +27,7 @@ int Connection::TakeFd() {
 }
 
 void Connection::Lose() {
+    if (!lost_ && fd_ >= 0) shutdown(fd_, SHUT_RDWR);
     lost_ = true;
 }
 
@@ -83,6 +84,7 @@ Connection::Wait Connection::Receive(int timeoutMs) {
         Lose();
         return Wait::Lost;
     }
+    size_t received = 0;
     for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
         if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
         size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
@@ -90,8 +92,13 @@ Connection::Wait Connection::Receive(int timeoutMs) {
             int fd;
             std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
             receivedFds_.push_back(fd);
+            ++received;
         }
     }
+    // A read brings at most one descriptor. One that came but found no room here
+    // (the process is out of descriptors) keeps its place, so that the frames
+    // after it still get their own.
+    if ((msg.msg_flags & MSG_CTRUNC) && received == 0) receivedFds_.push_back(-1);
     end_ += static_cast<size_t>(n);
     return Wait::Got;
 }

@@ -54,6 +54,8 @@ public:
 
     bool Lost() const { return lost_; }
     int Fd() const { return fd_; }
+    // Gives the connection up; the other end hears it close.
+    void Hangup() { Lose(); }
 
     // Greets the server as thread `tid` of `pid`; *tableFd gets the shared window
     // table's descriptor (or -1).
@@ -89,8 +91,9 @@ public:
     // Reads what arrives within timeoutMs (-1: as long as it takes, 0: only what is
     // there) and hands every frame to the sink.
     Wait Pump(int timeoutMs, Frames& sink);
-    // The next descriptor that came with the frames read so far (-1: none), in the
-    // order they came; the caller owns it.
+    // The next descriptor that came with the frames read so far, in the order they
+    // came (each with its own frame); -1: none, or one that this process had no room
+    // for. The caller owns it.
     int TakeFd();
 
 private:

@@ -224,14 +224,14 @@ void Server::Flush(Client& client) {
         uint64_t at = client.outBase + client.outSent;
         const char* p = client.out.data() + client.outSent;
         size_t n = client.Pending();
+        // A descriptor leaves with the first byte of its frame, and no write
+        // carries two: each write ends where the next descriptor's frame begins,
+        // so the client reads every descriptor together with its own frame.
+        auto next = client.fds.begin();
         int attached = -1;
-        if (!client.fds.empty()) {
-            uint64_t next = client.fds.front().first;
-            if (next <= at)
-                attached = client.fds.front().second;
-            else if (next - at < n)
-                n = static_cast<size_t>(next - at);  // up to the frame that carries one
-        }
+        if (next != client.fds.end() && next->first <= at) attached = (next++)->second;
+        if (next != client.fds.end() && next->first > at && next->first - at < n)
+            n = static_cast<size_t>(next->first - at);
         ssize_t w;
         if (attached >= 0) {
             iovec iov{const_cast<char*>(p), n};
