@@ -297,7 +297,12 @@ void Server::Settle() {
         dirty.swap(dirty_);
         for (Client* c : dirty) {
             c->dirty = false;
-            if (!c->closing) Flush(*c);
+            if (c->closing) continue;
+            Flush(*c);
+            if (!c->closing && c->Pending() > kMaxUnreadBytes)
+                Drop(*c, "does not read: " + std::to_string(c->Pending()) +
+                             " bytes wait for it, more than the " +
+                             std::to_string(kMaxUnreadBytes >> 20) + " MiB a client may have");
         }
         if (closing_.empty() && dirty_.empty()) return;
         std::vector<uint64_t> closing;

@@ -36,6 +36,17 @@ void RawClient::Write(const std::string& bytes) {
               static_cast<ssize_t>(bytes.size()));
 }
 
+bool RawClient::TryWrite(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::string RawClient::Read(size_t size) {
     std::string got;
     while (got.size() < size) {

@@ -29,6 +29,8 @@ public:
     RawClient& operator=(const RawClient&) = delete;
 
     void Write(const std::string& bytes);  // a test failure when not all of it goes
+    // False when the server has hung up.
+    bool TryWrite(const std::string& bytes);
     // Reads until `size` bytes came, the server hung up, or 5 s passed without any.
     std::string Read(size_t size);
     // True when the server closes the connection (within 5 s); what comes before is skipped.
