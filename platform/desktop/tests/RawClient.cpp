@@ -71,6 +71,12 @@ bool RawClient::HungUp() {
     }
 }
 
+bool RawClient::HungUpAlready() {
+    char byte;
+    ssize_t n = recv(fd_, &byte, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
 std::string RawClient::FrameBody(int* fd) {
     if (fd != nullptr) *fd = -1;
     std::string got;

@@ -35,6 +35,8 @@ public:
     std::string Read(size_t size);
     // True when the server closes the connection (within 5 s); what comes before is skipped.
     bool HungUp();
+    // True when the server has closed the connection already and sent nothing before.
+    bool HungUpAlready();
     // Reads one frame with recvmsg, keeping a descriptor that comes with it in *fd.
     template <class Reply>
     Reply AnswerWithFd(int* fd) {

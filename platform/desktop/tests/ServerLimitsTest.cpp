@@ -1,11 +1,16 @@
-// desktopd at its limits: a client that never reads what it asked for. The
-// others go on being served.
+// desktopd at its limits: a client that never reads what it asked for, a server
+// out of descriptors, a server that does not answer at all. Each time the others
+// go on being served (or, for the command line, told so) instead of waiting.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BootedMachine.h"
 #include "RawClient.h"
@@ -59,6 +64,58 @@ TEST_F(ServerLimits, DropsAClientThatNeverReadsItsReplies) {
     EXPECT_NE(log.find("dropped pid " + std::to_string(getpid()) + " (control): does not read: "),
               std::string::npos)
         << log;
+}
+
+// The highest descriptor number that process `pid` has open.
+int HighestDescriptor(pid_t pid) {
+    int highest = -1;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    return highest;
+}
+
+TEST_F(ServerLimits, RefusesConnectionsWhileOutOfDescriptorsAndServesAgainAfterwards) {
+    // desktopd gets room for only a few more descriptors than it has now.
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max =
+        static_cast<rlim_t>(HighestDescriptor(booted.ServerPid()) + 9);
+    ASSERT_EQ(prlimit(booted.ServerPid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    // Far more clients than that connect at once (and say nothing yet).
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 32; ++i) clients.push_back(std::make_unique<RawClient>(Socket()));
+    // One more, behind them: it is refused, not left waiting.
+    EXPECT_FALSE(Greeted());
+    if (HasFailure()) return;
+    // Each of the others was taken or refused in its turn, the refused ones before it.
+    std::vector<std::unique_ptr<RawClient>> taken;
+    for (auto& c : clients)
+        if (!c->HungUpAlready()) taken.push_back(std::move(c));
+    ASSERT_FALSE(taken.empty());
+    EXPECT_LT(taken.size(), clients.size());
+    // Those it took are served.
+    taken.front()->Write(Frame(HelloRequest{kVersion, static_cast<uint32_t>(getpid()), 0}) +
+                         Frame(StatusRequest{}));
+    int table = -1;
+    taken.front()->AnswerWithFd<HelloReply>(&table);
+    EXPECT_GE(table, 0);
+    if (table >= 0) close(table);
+    EXPECT_EQ(taken.front()->Answer<StatusReply>().serverPid,
+              static_cast<uint32_t>(booted.ServerPid()));
+    // Once they go, newcomers are served again.
+    taken.clear();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::unique_ptr<RawClient> again;
+    while (!again && !HasFailure() && std::chrono::steady_clock::now() < deadline) {
+        again = Greeted();
+        if (!again) poll(nullptr, 0, 20);  // the server has yet to see them go
+    }
+    EXPECT_TRUE(again);
+    std::string log = Log();
+    EXPECT_NE(log.find("out of descriptors (Too many open files): refusing new connections"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("descriptors free again"), std::string::npos) << log;
 }
 
 }  // namespace
