@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace qw::desktop {
@@ -122,6 +123,8 @@ Connection::Parsed Connection::Parse(uint16_t replyCode, Frames& sink, proto::Fr
 }
 
 bool Connection::AwaitReply(uint16_t replyCode, Frames& sink, proto::FrameView* frame) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(replyMs_);
     for (;;) {
         Parsed p = Parse(replyCode, sink, frame);
         if (p == Parsed::Reply) return true;
@@ -129,7 +132,19 @@ bool Connection::AwaitReply(uint16_t replyCode, Frames& sink, proto::FrameView* 
             Lose();
             return false;
         }
-        if (Receive(-1) != Wait::Got) return false;
+        int ms = -1;
+        if (replyMs_ >= 0) {
+            auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                timedOut_ = true;
+                Lose();
+                return false;
+            }
+            ms = static_cast<int>(left);
+        }
+        Wait w = Receive(ms);
+        if (w == Wait::Lost) return false;
     }
 }
 

@@ -56,6 +56,10 @@ public:
     int Fd() const { return fd_; }
     // Gives the connection up; the other end hears it close.
     void Hangup() { Lose(); }
+    // From now on a call whose reply does not come within `ms` fails and gives the
+    // connection up (a late reply would be out of step); TimedOut() then tells.
+    void LimitReplyWait(int ms) { replyMs_ = ms; }
+    bool TimedOut() const { return timedOut_; }
 
     // Greets the server as thread `tid` of `pid`; *tableFd gets the shared window
     // table's descriptor (or -1).
@@ -109,6 +113,8 @@ private:
 
     int fd_;
     bool lost_ = false;
+    int replyMs_ = -1;  // -1: a call waits as long as its reply takes
+    bool timedOut_ = false;
     std::string out_;
     std::vector<char> in_;
     size_t begin_ = 0;  // first unparsed byte of in_

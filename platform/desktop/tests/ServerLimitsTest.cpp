@@ -3,9 +3,11 @@
 // go on being served (or, for the command line, told so) instead of waiting.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "BootedMachine.h"
 #include "RawClient.h"
 #include "desktop/client/DesktopControl.h"
+#include "desktop/protocol/UnixSocket.h"
 #include "desktop/protocol/Wire.h"
 
 namespace qw::test {
@@ -116,6 +119,40 @@ TEST_F(ServerLimits, RefusesConnectionsWhileOutOfDescriptorsAndServesAgainAfterw
               std::string::npos)
         << log;
     EXPECT_NE(log.find("descriptors free again"), std::string::npos) << log;
+}
+
+TEST_F(ServerLimits, TheCommandLineGivesUpOnADesktopThatDoesNotAnswer) {
+    ASSERT_EQ(kill(booted.ServerPid(), SIGSTOP), 0);
+    struct Resume {
+        int pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    } resume{booted.ServerPid()};
+    auto quellwatt = [&](std::vector<std::string> verb) {
+        std::vector<std::string> args = {"30", (BinDir() / "quellwatt").string(), "--machine",
+                                         booted.Machine().Dir().string()};
+        args.insert(args.end(), verb.begin(), verb.end());
+        return qw::test::Run("/usr/bin/timeout", args);  // 124: it hung
+    };
+    const std::string said = "the desktop of this machine does not answer: desktopd (pid " +
+                             std::to_string(booted.ServerPid()) + ")";
+    // Its own control connection, and a thread's connection as the verbs that post use.
+    for (RunResult run :
+         {quellwatt({"windows"}), quellwatt({"post", "Nobody", "WM_NULL", "0", "0"})}) {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    }
+    // Nor when so many waited before that there is no room left to connect at all.
+    std::vector<int> waiting;
+    for (int fd; waiting.size() < 4096 && (fd = desktop::ConnectUnix(Socket(), 100)) >= 0;)
+        waiting.push_back(fd);
+    EXPECT_EQ(errno, EAGAIN);
+    RunResult crowded = quellwatt({"windows"});
+    EXPECT_EQ(crowded.exitCode, 1);
+    EXPECT_NE(crowded.err.find(said), std::string::npos) << crowded.err;
+    for (int fd : waiting) close(fd);
+    kill(booted.ServerPid(), SIGCONT);
+    RunResult windows = booted.Quellwatt({"windows"});
+    EXPECT_EQ(windows.exitCode, 0) << windows.err;
 }
 
 }  // namespace
