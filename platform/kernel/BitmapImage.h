@@ -16,7 +16,4 @@ bool BitmapPixels(HBITMAP bitmap, images::Image* out);
 // Frees a loaded bitmap; false when it is none (or freed already).
 bool DeleteBitmap(HBITMAP bitmap);
 
-// For the kernel: a new bitmap of this process with these pixels.
-HBITMAP NewBitmap(images::Image image);
-
 }  // namespace qw::bitmaps

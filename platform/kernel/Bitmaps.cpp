@@ -91,10 +91,6 @@ bool DeleteBitmap(HBITMAP bitmap) {
     return true;
 }
 
-HBITMAP NewBitmap(images::Image image) {
-    return Add({std::move(image), false, nullptr});
-}
-
 }  // namespace qw::bitmaps
 
 namespace qw::images {

@@ -175,6 +175,7 @@ HRESULT WINAPI SHDefExtractIconA(LPCSTR pszIconFile, int iIndex, UINT uFlags, HI
     }
     int large = LOWORD(nIconSize) ? LOWORD(nIconSize) : images::kIconSize;
     int small = HIWORD(nIconSize) ? HIWORD(nIconSize) : images::kSmallIconSize;
+    if (large > images::kMaxSide || small > images::kMaxSide) return E_OUTOFMEMORY;
     HICON bigIcon = phiconLarge ? Extract(icons, iIndex, large) : HICON();
     HICON smallIcon = phiconSmall ? Extract(icons, iIndex, small) : HICON();
     if ((phiconLarge && !bigIcon) || (phiconSmall && !smallIcon)) {

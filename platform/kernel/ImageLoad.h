@@ -19,4 +19,7 @@ inline constexpr int kIconSize = 32;
 inline constexpr int kSmallIconSize = 16;
 inline constexpr int kCursorSize = 32;
 
+// The largest side an image is made at; a larger request fails for want of memory.
+inline constexpr int kMaxSide = 4096;
+
 }  // namespace qw::images

@@ -16,6 +16,10 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
         SetLastError(ERROR_INVALID_PARAMETER);
         return HANDLE();
     }
+    if (cx > kMaxSide || cy > kMaxSide) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return HANDLE();
+    }
     if (fuLoad & (LR_MONOCHROME | LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS)) {
         SetLastError(ERROR_NOT_SUPPORTED);
         return HANDLE();

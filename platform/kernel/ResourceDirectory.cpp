@@ -2,7 +2,6 @@
 
 #include <winerror.h>
 
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -139,30 +138,6 @@ DWORD Find(HMODULE module, const ResId& type, const std::optional<ResId>& name,
     if (!anyResource) return ERROR_RESOURCE_DATA_NOT_FOUND;
     if (!anyOfType) return ERROR_RESOURCE_TYPE_NOT_FOUND;
     return anyOfName ? ERROR_RESOURCE_LANG_NOT_FOUND : ERROR_RESOURCE_NAME_NOT_FOUND;
-}
-
-std::vector<Found> All(HMODULE module, const ResId& type) {
-    std::vector<ResId> names;
-    {
-        Directory& d = directory();
-        Resolve(d);
-        std::lock_guard guard(d.lock);
-        for (const auto& [address, blob] : d.blobs) {
-            if (!blob.resolved || blob.module != module) continue;
-            for (const ResEntry& e : blob.entries)
-                if (SameId(e.type, type) &&
-                    std::find(names.begin(), names.end(), e.name) == names.end())
-                    names.push_back(e.name);
-        }
-    }
-    std::sort(names.begin(), names.end(), DirectoryOrder);
-    std::vector<Found> all;
-    for (ResId& n : names) {
-        if (!n.IsNumber()) n.text = codepage::FoldWide(n.text);
-        Found f;
-        if (Find(module, type, n, std::nullopt, &f) == 0) all.push_back(std::move(f));
-    }
-    return all;
 }
 
 HMODULE SystemResources() {

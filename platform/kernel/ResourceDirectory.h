@@ -37,10 +37,6 @@ struct Found {
 DWORD Find(HMODULE module, const ResId& type, const std::optional<ResId>& name,
            std::optional<WORD> language, Found* found);
 
-// Every resource of `type` in `module`, one per name (in the language Find would choose),
-// in the order of the module's resource directory.
-std::vector<Found> All(HMODULE module, const ResId& type);
-
 // The module whose resources are the system's own: the platform library.
 HMODULE SystemResources();
 

@@ -230,6 +230,9 @@ TEST(ImageResource, RequestsTheStandInCannotServeFailAndSayWhy) {
         EXPECT_FALSE(LoadImageA(c.module, c.name, c.type, 0, 0, c.flags)) << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
     }
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(LoadImageA(Self(), MAKEINTRESOURCE(128), IMAGE_ICON, 100000, 16, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
 }
 
 }  // namespace
