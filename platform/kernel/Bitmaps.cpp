@@ -99,15 +99,16 @@ HBITMAP LoadBitmapImage(HINSTANCE module, LPCSTR name, int cx, int cy, UINT flag
     using namespace bitmaps;
     if (name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
     Loaded bitmap;
-    std::vector<uint8_t> file;
     resources::Found found;
     std::optional<resources::ResId> id;
     if (flags & LR_LOADFROMFILE) {
+        resources::FileContents file;
         DWORD error = 0;
-        if (!resources::ReadWholeFile(name, &file, &error)) return Fail(error);
+        if (!resources::ReadResourceFile(name, &file, &error)) return Fail(error);
         // BITMAPFILEHEADER: "BM", the file's size, two reserved words, the offset of the bits.
-        if (resources::KindOf(file) != resources::FileKind::Bitmap ||
-            !DecodeDib(file.data() + 14, file.size() - 14, DibUse::Bitmap, &bitmap.image))
+        if (file.kind != resources::FileKind::Bitmap ||
+            !DecodeDib(file.bytes.data() + 14, file.bytes.size() - 14, DibUse::Bitmap,
+                       &bitmap.image))
             return Fail(ERROR_INVALID_DATA);
     } else {
         HMODULE source = module ? module : resources::SystemResources();

@@ -26,8 +26,7 @@ using resources::ResEntry;
 using resources::ResId;
 
 struct FileIcons {
-    std::vector<uint8_t> file;
-    std::vector<uint8_t> res;
+    resources::FileContents contents;     // an icon file, or a module's .res bytes
     std::vector<ResEntry> entries;        // a module's
     std::vector<const ResEntry*> groups;  // its RT_GROUP_ICON, in directory order
     bool iconFile = false;
@@ -40,14 +39,15 @@ enum class Opened { Ok, Unreadable, NotIcons };
 
 Opened Open(LPCSTR path, FileIcons* icons) {
     DWORD error = 0;
-    if (!resources::ReadWholeFile(path, &icons->file, &error)) {
+    if (!resources::ReadResourceFile(path, &icons->contents, &error)) {
         SetLastError(error);
         return Opened::Unreadable;
     }
     std::string name = path;
     size_t slash = name.find_last_of("\\/:");
     icons->fileName = slash == std::string::npos ? name : name.substr(slash + 1);
-    switch (resources::KindOf(icons->file)) {
+    const std::vector<uint8_t>& bytes = icons->contents.bytes;
+    switch (icons->contents.kind) {
         case resources::FileKind::IconFile:
             icons->iconFile = true;
             return Opened::Ok;
@@ -56,9 +56,7 @@ Opened Open(LPCSTR path, FileIcons* icons) {
         default:
             return Opened::NotIcons;
     }
-    icons->res = resources::ModuleFileResources(icons->file);
-    if (!resources::ReadRes(icons->res.data(), icons->res.size(), &icons->entries))
-        icons->entries.clear();
+    if (!resources::ReadRes(bytes.data(), bytes.size(), &icons->entries)) icons->entries.clear();
     for (const ResEntry& e : icons->entries) {
         if (e.type != ResId::Number(14)) continue;
         bool seen = std::any_of(icons->groups.begin(), icons->groups.end(),
@@ -77,7 +75,7 @@ bool GroupAt(const FileIcons& icons, int index, Group* group, Identity* identity
     if (icons.iconFile) {
         if (index != 0) return false;
         identity->source = icons.fileName + ",0";
-        return GroupFromFile(icons.file.data(), icons.file.size(), group);
+        return GroupFromFile(icons.contents.bytes.data(), icons.contents.bytes.size(), group);
     }
     const ResEntry* chosen = nullptr;
     if (index >= 0) {

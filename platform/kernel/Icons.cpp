@@ -182,12 +182,12 @@ uint32_t Add(Loaded icon) {
 }
 
 HICON FromFile(LPCSTR path, bool cursor, int cx, int cy, UINT flags) {
-    std::vector<uint8_t> file;
+    resources::FileContents file;
     DWORD error = 0;
-    if (!resources::ReadWholeFile(path, &file, &error)) return Fail<HICON>(error);
+    if (!resources::ReadResourceFile(path, &file, &error)) return Fail<HICON>(error);
     Group group;
-    if (resources::KindOf(file) != resources::FileKind::IconFile ||
-        !GroupFromFile(file.data(), file.size(), &group))
+    if (file.kind != resources::FileKind::IconFile ||
+        !GroupFromFile(file.bytes.data(), file.bytes.size(), &group))
         return Fail<HICON>(ERROR_INVALID_DATA);
     Loaded icon;
     icon.cursor = cursor;
@@ -264,33 +264,34 @@ HICON LoadIconImage(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, 
     if (name == nullptr) return Fail<HICON>(ERROR_INVALID_PARAMETER);
     if (flags & LR_LOADFROMFILE) return FromFile(name, cursor, cx, cy, flags);
     std::optional<ResId> id = resources::ResIdFromArgument(name);
-    HMODULE source = module ? module : resources::SystemResources();
     const SystemImage* system = nullptr;
-    uint32_t systemHandle = 0;
     if (!module) {
+        uint32_t systemHandle = 0;
         system = id ? SystemByNumber(cursor, *id, &systemHandle) : nullptr;
         if (system == nullptr) return Fail<HICON>(ERROR_RESOURCE_NAME_NOT_FOUND);
         const int metric = cursor ? kCursorSize : kIconSize;
         if ((flags & LR_SHARED) && (cx == 0 || cx == metric) && (cy == 0 || cy == metric))
             return HICON(systemHandle);
     }
-    Group group;
-    const void* blob = nullptr;
+    State& s = state();
+    const SharedKey key{
+        module.value, cursor, id ? id->number : WORD(0), id ? id->text : std::u16string(), cx, cy};
+    if ((flags & LR_SHARED) && id) {
+        // Windows loads a shared image once and gives the same handle again (while its
+        // module stays: an unloaded module's shared images are forgotten).
+        std::lock_guard guard(s.lock);
+        auto it = s.shared.find(key);
+        if (it != s.shared.end()) return HICON(it->second);
+    }
+    const HMODULE source = module ? module : resources::SystemResources();
     if (!id) {
         resources::Found none;  // a name no module has: the error says what it has
         return Fail<HICON>(
             resources::Find(source, ResId::Number(cursor ? 12 : 14), id, std::nullopt, &none));
     }
+    Group group;
+    const void* blob = nullptr;
     if (DWORD error = FindGroup(source, cursor, *id, &group, &blob)) return Fail<HICON>(error);
-
-    State& s = state();
-    SharedKey key{module.value, cursor, id->number, id->text, cx, cy};
-    if (flags & LR_SHARED) {
-        std::lock_guard guard(s.lock);
-        // Windows loads a shared image once and gives the same handle again.
-        auto it = s.shared.find(key);
-        if (it != s.shared.end()) return HICON(it->second);
-    }
     Loaded icon;
     icon.cursor = cursor;
     if (DWORD error = Render(group, cx, cy, flags, &icon.picture)) return Fail<HICON>(error);

@@ -5,13 +5,60 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "kernel/WinPath.h"
 
 namespace qw::resources {
+namespace {
 
-bool ReadWholeFile(LPCSTR windowsPath, std::vector<uint8_t>* bytes, DWORD* error) {
+bool ReadAt(std::ifstream& in, uint64_t offset, size_t size, void* out) {
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(static_cast<char*>(out), static_cast<std::streamsize>(size));
+    return static_cast<size_t>(in.gcount()) == size;
+}
+
+FileKind KindOf(const uint8_t* head, size_t size) {
+    if (size >= SELFMAG && std::memcmp(head, ELFMAG, SELFMAG) == 0) return FileKind::Module;
+    if (size >= 6 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0)
+        return FileKind::IconFile;
+    if (size >= 14 && head[0] == 'B' && head[1] == 'M') return FileKind::Bitmap;
+    return FileKind::Other;
+}
+
+// The .qwrsrc section of an ELF file, through its section headers; empty when it has none.
+std::vector<uint8_t> ModuleResources(std::ifstream& in, uint64_t fileSize) {
+    Elf64_Ehdr header;
+    if (!ReadAt(in, 0, sizeof header, &header) || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum ||
+        header.e_shoff > fileSize ||
+        (fileSize - header.e_shoff) / sizeof(Elf64_Shdr) < header.e_shnum)
+        return {};
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    if (!ReadAt(in, header.e_shoff, sections.size() * sizeof(Elf64_Shdr), sections.data()))
+        return {};
+    const Elf64_Shdr& names = sections[header.e_shstrndx];
+    if (names.sh_offset > fileSize || names.sh_size > fileSize - names.sh_offset ||
+        names.sh_size > 0x100000)
+        return {};
+    std::vector<char> text(names.sh_size);
+    if (!ReadAt(in, names.sh_offset, text.size(), text.data())) return {};
+    static constexpr char kName[] = ".qwrsrc";
+    for (const Elf64_Shdr& s : sections) {
+        if (s.sh_type != SHT_PROGBITS || s.sh_name + sizeof kName > text.size() ||
+            std::memcmp(text.data() + s.sh_name, kName, sizeof kName) != 0)
+            continue;
+        if (s.sh_offset > fileSize || s.sh_size > fileSize - s.sh_offset) return {};
+        std::vector<uint8_t> bytes(s.sh_size);
+        if (!ReadAt(in, s.sh_offset, bytes.size(), bytes.data())) return {};
+        return bytes;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool ReadResourceFile(LPCSTR windowsPath, FileContents* out, DWORD* error) {
     if (windowsPath == nullptr) {
         *error = ERROR_INVALID_PARAMETER;
         return false;
@@ -22,52 +69,33 @@ bool ReadWholeFile(LPCSTR windowsPath, std::vector<uint8_t>* bytes, DWORD* error
         *error = resolved.isDirectory ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
         return false;
     }
-    std::ifstream in(resolved.host, std::ios::binary);
+    std::ifstream in(resolved.host, std::ios::binary | std::ios::ate);
     if (!in) {
         *error = ERROR_ACCESS_DENIED;
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-FileKind KindOf(const std::vector<uint8_t>& file) {
-    if (file.size() >= SELFMAG && std::memcmp(file.data(), ELFMAG, SELFMAG) == 0)
-        return FileKind::Module;
-    if (file.size() >= 6 && file[0] == 0 && file[1] == 0 && (file[2] == 1 || file[2] == 2) &&
-        file[3] == 0)
-        return FileKind::IconFile;
-    if (file.size() >= 14 && file[0] == 'B' && file[1] == 'M') return FileKind::Bitmap;
-    return FileKind::Other;
-}
-
-std::vector<uint8_t> ModuleFileResources(const std::vector<uint8_t>& file) {
-    Elf64_Ehdr header;
-    if (file.size() < sizeof header) return {};
-    std::memcpy(&header, file.data(), sizeof header);
-    if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr) ||
-        header.e_shoff > file.size() ||
-        (file.size() - header.e_shoff) / sizeof(Elf64_Shdr) < header.e_shnum ||
-        header.e_shstrndx >= header.e_shnum)
-        return {};
-    auto section = [&](size_t i) {
-        Elf64_Shdr s;
-        std::memcpy(&s, file.data() + header.e_shoff + i * sizeof s, sizeof s);
-        return s;
-    };
-    const Elf64_Shdr names = section(header.e_shstrndx);
-    if (names.sh_offset > file.size() || names.sh_size > file.size() - names.sh_offset) return {};
-    static constexpr char kName[] = ".qwrsrc";
-    for (size_t i = 0; i < header.e_shnum; ++i) {
-        Elf64_Shdr s = section(i);
-        if (s.sh_name + sizeof kName > names.sh_size || s.sh_type != SHT_PROGBITS) continue;
-        if (std::memcmp(file.data() + names.sh_offset + s.sh_name, kName, sizeof kName) != 0)
-            continue;
-        if (s.sh_offset > file.size() || s.sh_size > file.size() - s.sh_offset) return {};
-        return {file.begin() + static_cast<std::ptrdiff_t>(s.sh_offset),
-                file.begin() + static_cast<std::ptrdiff_t>(s.sh_offset + s.sh_size)};
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    uint8_t head[16] = {};
+    const size_t headSize = size < sizeof head ? static_cast<size_t>(size) : sizeof head;
+    ReadAt(in, 0, headSize, head);
+    out->kind = KindOf(head, headSize);
+    out->bytes.clear();
+    switch (out->kind) {
+        case FileKind::Module:
+            out->bytes = ModuleResources(in, size);
+            break;
+        case FileKind::IconFile:
+        case FileKind::Bitmap:
+            out->bytes.resize(static_cast<size_t>(size));
+            if (!ReadAt(in, 0, out->bytes.size(), out->bytes.data())) {
+                *error = ERROR_READ_FAULT;
+                return false;
+            }
+            break;
+        case FileKind::Other:
+            break;
     }
-    return {};
+    return true;
 }
 
 }  // namespace qw::resources

@@ -9,9 +9,6 @@
 
 namespace qw::resources {
 
-// The bytes of the file a Windows path names; false with the error CreateFileA gives.
-bool ReadWholeFile(LPCSTR windowsPath, std::vector<uint8_t>* bytes, DWORD* error);
-
 enum class FileKind {
     Module,    // a program or library (.exe, .dll, .cpl ...), with or without resources
     IconFile,  // .ico or .cur
@@ -19,9 +16,15 @@ enum class FileKind {
     Other,
 };
 
-FileKind KindOf(const std::vector<uint8_t>& file);
+struct FileContents {
+    FileKind kind = FileKind::Other;
+    // A module's compiled resources (.res bytes; empty when it has none), an icon or
+    // bitmap file's bytes, nothing of another file. A module's file is not read beyond
+    // its headers and that section.
+    std::vector<uint8_t> bytes;
+};
 
-// A module file's compiled resources (.res bytes); empty when it has none.
-std::vector<uint8_t> ModuleFileResources(const std::vector<uint8_t>& file);
+// Reads the file a Windows path names; false with the error CreateFileA would give.
+bool ReadResourceFile(LPCSTR windowsPath, FileContents* out, DWORD* error);
 
 }  // namespace qw::resources

@@ -6,23 +6,27 @@
 #include <winuser.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #include "kernel/ResFormat.h"
 #include "kernel/ResourceFiles.h"
+#include "kernel/WinPath.h"
+#include "testsupport/TestMachine.h"
 
 namespace qw {
 namespace {
 
 std::vector<uint8_t> OwnResources() {
-    std::ifstream in("/proc/self/exe", std::ios::binary);
-    std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(resources::KindOf(file), resources::FileKind::Module);
-    return resources::ModuleFileResources(file);
+    std::string self = paths::ToWindows(std::filesystem::read_symlink("/proc/self/exe"));
+    resources::FileContents contents;
+    DWORD error = 0;
+    EXPECT_TRUE(resources::ReadResourceFile(self.c_str(), &contents, &error)) << error;
+    EXPECT_EQ(contents.kind, resources::FileKind::Module);
+    return contents.bytes;
 }
 
 TEST(ResFormat, TheFileHoldsWhatTheLoadedModuleHas) {
+    test::TestMachine machine;
     std::vector<uint8_t> res = OwnResources();
     std::vector<resources::ResEntry> entries;
     ASSERT_TRUE(resources::ReadRes(res.data(), res.size(), &entries));
@@ -50,6 +54,7 @@ TEST(ResFormat, TheFileHoldsWhatTheLoadedModuleHas) {
 }
 
 TEST(ResFormat, ACutStreamIsRefusedOrReadOnlyAsFarAsItGoes) {
+    test::TestMachine machine;
     std::vector<uint8_t> res = OwnResources();
     std::vector<resources::ResEntry> whole;
     ASSERT_TRUE(resources::ReadRes(res.data(), res.size(), &whole));
