@@ -79,3 +79,5 @@ function(qw_layer name)
   target_link_libraries(${name} PUBLIC qwwin32 ${arg_DEPENDS} PRIVATE ${arg_PRIVATE})
   target_link_options(${name} PRIVATE LINKER:-z,defs)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

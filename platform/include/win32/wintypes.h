@@ -117,6 +117,9 @@ struct QwHandle {
     constexpr QwHandle(std::nullptr_t) {}
     template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
     constexpr explicit QwHandle(I v) : value(static_cast<uint32_t>(v)) {}
+    // As Windows casts one handle kind to another ((HICON)LoadImageA(...)).
+    template <class Other>
+    constexpr explicit QwHandle(QwHandle<Other> other) : value(other.value) {}
     template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
     constexpr explicit operator I() const {
         return static_cast<I>(value);
