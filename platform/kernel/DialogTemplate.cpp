@@ -1,50 +1,13 @@
 #include "kernel/DialogTemplate.h"
 
-#include <cstring>
+#include "kernel/ResourceReader.h"
 
 namespace qw::dialogs {
 namespace {
 
 constexpr DWORD kDsSetFont = 0x40;
 
-struct Reader {
-    const BYTE* data;
-    size_t size;
-    size_t at = 0;
-
-    template <class T>
-    bool Get(T* v) {
-        if (size - at < sizeof(T)) return false;
-        std::memcpy(v, data + at, sizeof(T));
-        at += sizeof(T);
-        return true;
-    }
-    bool Text(std::u16string* text) {
-        text->clear();
-        for (WORD c;;) {
-            if (!Get(&c)) return false;
-            if (c == 0) return true;
-            text->push_back(static_cast<char16_t>(c));
-        }
-    }
-    // A text, nothing (0x0000) or a number (0xFFFF and a WORD).
-    bool TextOrNumber(resources::ResId* id) {
-        WORD first;
-        if (size - at < 2) return false;
-        std::memcpy(&first, data + at, 2);
-        if (first == 0xFFFF) {
-            at += 2;
-            id->text.clear();
-            return Get(&id->number);
-        }
-        id->number = 0;
-        return Text(&id->text);
-    }
-    bool Align4() {
-        at = (at + 3) & ~size_t{3};
-        return at <= size;
-    }
-};
+using Reader = resources::DataReader;
 
 bool ReadItem(Reader& r, bool extended, DialogItem* item) {
     if (!r.Align4()) return false;
@@ -80,8 +43,8 @@ bool ReadDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out) {
     Reader r{data, size};
     WORD version = 0, signature = 0, count = 0;
     if (size >= 4) {
-        std::memcpy(&version, data, 2);
-        std::memcpy(&signature, data + 2, 2);
+        version = resources::ValueAt<WORD>(data);
+        signature = resources::ValueAt<WORD>(data + 2);
     }
     out->extended = version == 1 && signature == 0xFFFF;
     if (out->extended) {

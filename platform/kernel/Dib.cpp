@@ -1,25 +1,17 @@
 #include "kernel/Dib.h"
 
-#include <cstring>
 #include <vector>
+
+#include "kernel/ResourceReader.h"
 
 namespace qw::images {
 namespace {
 
+using resources::ValueAt;
+
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 constexpr int kMaxSide = 0x8000;
-
-uint32_t U32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-uint16_t U16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 
 struct Header {
     uint32_t size;
@@ -33,14 +25,14 @@ struct Header {
 
 bool ReadHeader(const uint8_t* data, size_t size, DibUse use, Header* h) {
     if (size < 40) return false;
-    h->size = U32(data);
+    h->size = ValueAt<uint32_t>(data);
     if (h->size != 40 && h->size != 108 && h->size != 124) return false;
     if (h->size > size) return false;
-    int32_t width = static_cast<int32_t>(U32(data + 4));
-    int32_t height = static_cast<int32_t>(U32(data + 8));
-    h->bitCount = U16(data + 14);
-    h->compression = U32(data + 16);
-    h->colours = U32(data + 32);
+    int32_t width = static_cast<int32_t>(ValueAt<uint32_t>(data + 4));
+    int32_t height = static_cast<int32_t>(ValueAt<uint32_t>(data + 8));
+    h->bitCount = ValueAt<uint16_t>(data + 14);
+    h->compression = ValueAt<uint32_t>(data + 16);
+    h->colours = ValueAt<uint32_t>(data + 32);
     h->topDown = height < 0 && use == DibUse::Bitmap;
     if (height < 0 && use == DibUse::Icon) return false;
     if (height < 0) height = -height;
@@ -95,17 +87,18 @@ bool DecodeDib(const uint8_t* data, size_t size, DibUse use, Image* out) {
     if (h.compression == kBiBitfields) {
         if (h.size == 40) {
             if (at + 12 > size) return false;
-            for (int i = 0; i < 3; ++i) masks[i] = U32(data + at + 4 * i);
+            for (int i = 0; i < 3; ++i) masks[i] = ValueAt<uint32_t>(data + at + 4 * i);
             at += 12;
         } else {
-            for (int i = 0; i < 3; ++i) masks[i] = U32(data + 40 + 4 * i);
+            for (int i = 0; i < 3; ++i) masks[i] = ValueAt<uint32_t>(data + 40 + 4 * i);
         }
     }
     std::vector<uint32_t> palette;
     if (h.bitCount <= 8) {
         size_t count = h.colours ? h.colours : size_t{1} << h.bitCount;
         if (count > 256 || at + 4 * count > size) return false;
-        for (size_t i = 0; i < count; ++i) palette.push_back(U32(data + at + 4 * i) & 0xFFFFFF);
+        for (size_t i = 0; i < count; ++i)
+            palette.push_back(ValueAt<uint32_t>(data + at + 4 * i) & 0xFFFFFF);
         at += 4 * count;
     }
     const size_t stride = Stride(h.width, h.bitCount);
@@ -137,7 +130,8 @@ bool DecodeDib(const uint8_t* data, size_t size, DibUse use, Image* out) {
                 }
                 case 16:
                 case 32: {
-                    uint32_t p = h.bitCount == 16 ? U16(r + 2 * x) : U32(r + 4 * x);
+                    uint32_t p = h.bitCount == 16 ? ValueAt<uint16_t>(r + 2 * x)
+                                                  : ValueAt<uint32_t>(r + 4 * x);
                     rgb = Channel(p, masks[0]) << 16 | Channel(p, masks[1]) << 8 |
                           Channel(p, masks[2]);
                     if (h.bitCount == 32 && h.compression == kBiRgb) alpha = p >> 24;

@@ -1,23 +1,14 @@
 #include "kernel/IconGroup.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "kernel/Dib.h"
+#include "kernel/ResourceReader.h"
 
 namespace qw::icons {
 namespace {
 
-uint16_t U16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-uint32_t U32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using resources::ValueAt;
 
 // Fills the candidate's size from its DIB; false when this system cannot read it.
 bool Describe(const uint8_t* dib, size_t size, Candidate* c) {
@@ -32,21 +23,21 @@ bool GroupFromDirectory(const uint8_t* directory, size_t size, bool cursor,
                         const ImageLookup& image, Group* out) {
     // NEWHEADER: reserved, type (1 icon, 2 cursor), count; then 14-byte entries whose last
     // word is the image's resource number.
-    if (size < 6 || U16(directory + 2) != (cursor ? 2 : 1)) return false;
-    const size_t count = U16(directory + 4);
+    if (size < 6 || ValueAt<uint16_t>(directory + 2) != (cursor ? 2 : 1)) return false;
+    const size_t count = ValueAt<uint16_t>(directory + 4);
     if (size < 6 + 14 * count) return false;
     out->cursor = cursor;
     out->images.clear();
     for (size_t i = 0; i < count; ++i) {
-        WORD id = U16(directory + 6 + 14 * i + 12);
+        WORD id = ValueAt<uint16_t>(directory + 6 + 14 * i + 12);
         const uint8_t* data = nullptr;
         size_t length = 0;
         if (!image(id, &data, &length)) continue;
         Candidate c;
         if (cursor) {
             if (length < 4) continue;
-            c.hotspotX = U16(data);
-            c.hotspotY = U16(data + 2);
+            c.hotspotX = ValueAt<uint16_t>(data);
+            c.hotspotY = ValueAt<uint16_t>(data + 2);
             data += 4;
             length -= 4;
         }
@@ -57,20 +48,20 @@ bool GroupFromDirectory(const uint8_t* directory, size_t size, bool cursor,
 
 bool GroupFromFile(const uint8_t* file, size_t size, Group* out) {
     // ICONDIR: reserved 0, type, count; 16-byte entries with the image's size and offset.
-    if (size < 6 || U16(file) != 0) return false;
-    const unsigned type = U16(file + 2);
-    const size_t count = U16(file + 4);
+    if (size < 6 || ValueAt<uint16_t>(file) != 0) return false;
+    const unsigned type = ValueAt<uint16_t>(file + 2);
+    const size_t count = ValueAt<uint16_t>(file + 4);
     if ((type != 1 && type != 2) || count == 0 || size < 6 + 16 * count) return false;
     out->cursor = type == 2;
     out->images.clear();
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = file + 6 + 16 * i;
-        uint32_t length = U32(e + 8), offset = U32(e + 12);
+        uint32_t length = ValueAt<uint32_t>(e + 8), offset = ValueAt<uint32_t>(e + 12);
         if (offset > size || length > size - offset) return false;
         Candidate c;
         if (out->cursor) {
-            c.hotspotX = U16(e + 4);
-            c.hotspotY = U16(e + 6);
+            c.hotspotX = ValueAt<uint16_t>(e + 4);
+            c.hotspotY = ValueAt<uint16_t>(e + 6);
         }
         if (Describe(file + offset, length, &c)) out->images.push_back(c);
     }

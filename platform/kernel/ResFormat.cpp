@@ -1,22 +1,17 @@
 #include "kernel/ResFormat.h"
 
-#include <cstring>
-
 #include "kernel/CodePage.h"
+#include "kernel/ResourceReader.h"
 
 namespace qw::resources {
 namespace {
 
 WORD Word(const BYTE* p) {
-    WORD w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
+    return ValueAt<WORD>(p);
 }
 
 DWORD Dword(const BYTE* p) {
-    DWORD d;
-    std::memcpy(&d, p, sizeof d);
-    return d;
+    return ValueAt<DWORD>(p);
 }
 
 // Reads a type or name at `at`, moving `at` past it; false when it runs past `end`.
