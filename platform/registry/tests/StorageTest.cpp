@@ -10,6 +10,7 @@
 
 #include "RegistryTesting.h"
 #include "registry/Registry.h"
+#include "testsupport/FileContents.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -65,20 +66,11 @@ TEST(RegistryStorage, AFileThatIsNoDatabaseFailsAsCorrupt) {
     EXPECT_EQ(test::SetDword(HKEY_CURRENT_USER, "V", 1), ERROR_REGISTRY_CORRUPT);
 }
 
-// The bytes of a file, or nothing when there is none.
-std::optional<std::string> Contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RegistryStorage, AMissingEmptyOrForeignRegistryFailsEveryCallAndIsNeverRemade) {
     namespace fs = std::filesystem;
     test::TestMachine tm;
     const fs::path file = tm.Dir() / "registry.db";
-    const std::optional<std::string> made = Contents(file);
+    const std::optional<std::string> made = test::FileContents(file);
     ASSERT_TRUE(made.has_value());
     ASSERT_FALSE(fs::exists(tm.Dir() / "registry.db-wal"));
     // A registry as machines were made before registries carried their mark.
@@ -101,8 +93,8 @@ TEST(RegistryStorage, AMissingEmptyOrForeignRegistryFailsEveryCallAndIsNeverRema
         {"missing", std::nullopt, ERROR_REGISTRY_IO_FAILED},
         {"empty", std::string(), ERROR_REGISTRY_CORRUPT},
         {"text", std::string("[HKEY_CURRENT_USER]\n"), ERROR_REGISTRY_CORRUPT},
-        {"foreign", Contents(foreign), ERROR_REGISTRY_CORRUPT},
-        {"unmarked", Contents(unmarked), ERROR_REGISTRY_CORRUPT},
+        {"foreign", test::FileContents(foreign), ERROR_REGISTRY_CORRUPT},
+        {"unmarked", test::FileContents(unmarked), ERROR_REGISTRY_CORRUPT},
     };
     for (const Case& c : cases) {
         fs::remove(file);
@@ -115,7 +107,7 @@ TEST(RegistryStorage, AMissingEmptyOrForeignRegistryFailsEveryCallAndIsNeverRema
                   c.error)
             << c.what;
         EXPECT_EQ(test::SetDword(HKEY_CURRENT_USER, "V", 1), c.error) << c.what;
-        EXPECT_EQ(Contents(file), c.content) << c.what;
+        EXPECT_EQ(test::FileContents(file), c.content) << c.what;
         EXPECT_FALSE(fs::exists(tm.Dir() / "registry.db-wal")) << c.what;
     }
     // The registry back in its place is reached at the next call.

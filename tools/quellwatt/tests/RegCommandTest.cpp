@@ -10,6 +10,7 @@
 
 #include "kernel/CodePage.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/FileContents.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -231,18 +232,10 @@ TEST(RegCommand, MachineOptionAndADamagedRegistry) {
     EXPECT_NE(damaged.err.find("is not a registry"), std::string::npos) << damaged.err;
 }
 
-std::optional<std::string> Contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RegCommand, ARegistryThatIsMissingEmptyOrNoRegistryIsRefusedAndLeftAsItIs) {
     test::TestMachine tm;
     const std::filesystem::path file = tm.Dir() / "registry.db";
-    const std::optional<std::string> made = Contents(file);
+    const std::optional<std::string> made = test::FileContents(file);
     ASSERT_TRUE(made.has_value());
     // An SQLite database of some other program: another application id (header bytes 68-71).
     std::string foreign = *made;
@@ -268,7 +261,7 @@ TEST(RegCommand, ARegistryThatIsMissingEmptyOrNoRegistryIsRefusedAndLeftAsItIs) 
             EXPECT_EQ(r.exitCode, 1) << c.problem << ": " << r.out;
             EXPECT_EQ(r.err, "quellwatt reg: " + machine + c.problem + "\n");
         }
-        EXPECT_EQ(Contents(file), c.content) << c.problem;
+        EXPECT_EQ(test::FileContents(file), c.content) << c.problem;
     }
 }
 
