@@ -18,5 +18,4 @@
 #include "sysinfoapi.h"
 #include "systempower.h"
 #include "winerror.h"
-#include "winnls.h"
 #include "wintypes.h"
