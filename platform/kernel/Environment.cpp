@@ -38,7 +38,7 @@ void Load(Block& b) {
             b.variables[codepage::FoldAnsi(name)] = {name, value};
 }
 
-// The short form of a path below C:\, as GetShortPathNameA gives it; names that do
+// The short (8.3) form of a path below C:\, as Windows puts it in TEMP; names that do
 // not exist stay long.
 std::string ShortPath(const fs::path& driveC, const std::vector<std::string>& ansiNames) {
     std::string out = "C:";
