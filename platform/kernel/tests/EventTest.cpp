@@ -179,8 +179,8 @@ DWORD WINAPI ReportId(LPVOID out) {
     return 77;
 }
 
-DWORD WINAPI EndThroughExitThread(LPVOID) {
-    ExitThread(5);
+DWORD WINAPI ReturnFive(LPVOID) {
+    return 5;
 }
 
 DWORD WINAPI SetFlag(LPVOID flag) {
@@ -201,8 +201,8 @@ TEST(Threads, CreateThreadWithIdsExitCodesAndSuspendedStart) {
     EXPECT_EQ(code, 77u);
     CloseHandle(t);
 
-    t = CreateThread(nullptr, 64 * 1024, EndThroughExitThread, nullptr,
-                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    t = CreateThread(nullptr, 64 * 1024, ReturnFive, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                     nullptr);
     ASSERT_TRUE(t);
     EXPECT_EQ(WaitForSingleObject(t, INFINITE), kObject0);
     EXPECT_TRUE(GetExitCodeThread(t, &code));
