@@ -215,7 +215,6 @@ CWinThread* AfxGetThread();  // the calling thread's object (the application's o
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();  // the calling thread's main window
 HINSTANCE AfxGetInstanceHandle();
-LPCSTR AfxGetAppName();
 
 // The program's start: the application's InitInstance, then Run; the result is
 // the process's exit code. If InitInstance fails, ExitInstance's result is.
@@ -225,7 +224,3 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
 // Windows.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-// A class with the framework's window procedure, named after its attributes
-// ("Afx:00400000:b:00000000:00000000:00000000"); null when it cannot be registered.
-LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = HCURSOR(),
-                           HBRUSH hbrBackground = HBRUSH(), HICON hIcon = HICON());
