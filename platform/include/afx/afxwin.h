@@ -59,7 +59,6 @@ public:
     BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0,
                       LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
     DWORD ResumeThread();  // the previous suspend count, (DWORD)-1 on failure
-    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam);
     operator HANDLE() const { return m_hThread; }
 
     virtual CWnd* GetMainWnd();
