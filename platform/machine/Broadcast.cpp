@@ -2,17 +2,12 @@
 
 #include "desktop/client/ThreadQueue.h"
 #include "kernel/EventsLog.h"
+#include "kernel/Hex.h"
 
 namespace qw::machine {
 namespace {
 
 constexpr UINT kAnswerTimeoutMs = 20000;
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", v);
-    return buf;
-}
 
 }  // namespace
 

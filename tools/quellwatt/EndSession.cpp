@@ -2,24 +2,18 @@
 
 #include <winuser.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "desktop/client/DesktopControl.h"
 #include "desktop/client/Session.h"
 #include "kernel/EventsLog.h"
+#include "kernel/Hex.h"
 
 namespace qw::cli {
 namespace {
 
 // How long a window may take to answer; a hung one does not hold up the shutdown.
 constexpr UINT kAnswerMs = 5000;
-
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ void EndLogonSession(const std::filesystem::path& socket) {
             answer == 0) {
             // A forced shutdown, as Windows XP does it: the refusal is noted, the session ends.
             ++refused;
-            events::Record("endsession refused hwnd=" + Hex(w.hwnd.value) +
+            events::Record("endsession refused hwnd=" + Hex(w.hwnd) +
                            " pid=" + std::to_string(w.pid) + " class=" + w.className);
         }
     }
