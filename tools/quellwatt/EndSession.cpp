@@ -7,7 +7,6 @@
 #include "desktop/client/DesktopControl.h"
 #include "desktop/client/Session.h"
 #include "kernel/EventsLog.h"
-#include "kernel/Hex.h"
 
 namespace qw::cli {
 namespace {
@@ -33,14 +32,15 @@ void EndLogonSession(const std::filesystem::path& socket) {
             answer == 0) {
             // A forced shutdown, as Windows XP does it: the refusal is noted, the session ends.
             ++refused;
-            events::Record("endsession refused hwnd=" + Hex(w.hwnd) +
-                           " pid=" + std::to_string(w.pid) + " class=" + w.className);
+            events::Record(events::Line("endsession refused")
+                               .Add("hwnd", w.hwnd)
+                               .Add("pid", w.pid)
+                               .Add("class", w.className));
         }
     }
     for (HWND hwnd : top)
         SendMessageTimeoutA(hwnd, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, kAnswerMs, nullptr);
-    events::Record("endsession windows=" + std::to_string(top.size()) +
-                   " refused=" + std::to_string(refused));
+    events::Record(events::Line("endsession").Add("windows", top.size()).Add("refused", refused));
 }
 
 }  // namespace qw::cli
