@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "kernel/CodePage.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using qw::test::kSentinel;
 
 // Texts are written in UTF-8 here and handed to the calls in the machine's code page.
 std::string Ansi(const char* utf8) {

@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using qw::test::kSentinel;
 
 TEST(CodePages, MachineGivesAnsiAndOem) {
     qw::test::TestMachine tm;
