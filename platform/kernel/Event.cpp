@@ -137,7 +137,7 @@ using namespace qw;
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                            BOOL bInitialState, LPCSTR lpName) {
-    if (RefusesInheritance(lpEventAttributes)) return nullptr;
+    if (RefusesInheritance("CreateEventA", lpEventAttributes)) return nullptr;
     if (lpName == nullptr || lpName[0] == '\0') {
         auto core = EventCore::MakeUnnamed(bManualReset != FALSE, bInitialState != FALSE);
         if (!core) {
@@ -173,7 +173,7 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManual
 }
 
 HANDLE WINAPI OpenEventA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) {
-    if (RefusesInheritance(nullptr, bInheritHandle)) return nullptr;
+    if (RefusesInheritance("OpenEventA", nullptr, bInheritHandle)) return nullptr;
     auto named = NamedObject::OpenByName(NamedObject::Kind::Event, lpName);
     if (!named) return nullptr;
     bool manual = named->Description() == kManual;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/Unsupported.h"
 #include "registry/Registry.h"
 #include "registry/RegistryState.h"
 
@@ -136,7 +137,12 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR
     // security; none of that is kept here, and a call asking for it must not pretend.
     if ((dwOptions & (REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK | REG_OPTION_BACKUP_RESTORE)) !=
         0)
-        return ERROR_NOT_SUPPORTED;
+        return qw::UnsupportedError(
+            "RegCreateKeyExA: " +
+            qw::FlagNames(dwOptions & ~REG_OPTION_OPEN_LINK,
+                          {{REG_OPTION_VOLATILE, "REG_OPTION_VOLATILE"},
+                           {REG_OPTION_CREATE_LINK, "REG_OPTION_CREATE_LINK"},
+                           {REG_OPTION_BACKUP_RESTORE, "REG_OPTION_BACKUP_RESTORE"}}));
     return Call([&](RegistryState& s) {
         return Create(s, hKey, lpSubKey, samDesired, phkResult, lpdwDisposition);
     });
