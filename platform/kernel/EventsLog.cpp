@@ -15,13 +15,17 @@ Line& Line::AddHex(std::string_view key, uint32_t value) {
 }
 
 Line& Line::Quoted(std::string_view key, std::string_view text) {
-    text_.append(" ").append(key).append("=\"");
-    for (char c : text) {
-        if (c == '"' || c == '\\') text_ += '\\';
-        text_ += c;
-    }
-    text_ += '"';
+    text_.append(" ").append(key).append("=").append(Quote(text));
     return *this;
+}
+
+std::string Quote(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
 }
 
 Line& Line::Words(std::string_view words) {

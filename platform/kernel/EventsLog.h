@@ -44,6 +44,9 @@ private:
     std::string text_;
 };
 
+// A text in double quotes with its quotes and backslashes escaped: "say \"hi\"".
+std::string Quote(std::string_view text);
+
 // Appends the event ("suspend state=standby ..."); control characters become spaces.
 // Never throws; false when there is no machine or the line could not be written.
 bool Record(std::string_view event);
