@@ -18,6 +18,8 @@
 #include <functional>
 
 #include "kernel/Unsupported.h"
+#include "kernel/tests/ProcessTestSupport.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/LastError.h"
 #include "testsupport/LogEntries.h"
 #include "testsupport/TestMachine.h"
@@ -107,6 +109,35 @@ TEST(Unsupported, EachRefusalFailsWithNotSupportedAndLeavesOneLineNamingIt) {
     SetLastError(kSentinel);
     EXPECT_FALSE(MoveFileExA("C:\\WINDOWS\\none.bin", "C:\\WINDOWS\\other.bin", 0));
     EXPECT_EQ(test::LogEntries(tm.ReadFile("platform.log")).size(), lines);
+}
+
+TEST(Unsupported, RefusalsAboutAnotherProcessNameTheirCall) {
+    test::TestMachine tm;
+    test::NamedEvent ready("qw-ready"), done("qw-done");
+    // Started by the test support, not by CreateProcessA: this process is not its parent.
+    test::Child other("QwPartner.exe", {"write", "qw-block", "x", "qw-ready", "qw-done"});
+    ASSERT_EQ(WaitForSingleObject(ready.get(), INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_DUP_HANDLE,
+                                 FALSE, static_cast<DWORD>(other.Pid()));
+    ASSERT_TRUE(process) << GetLastError();
+    HANDLE copy = nullptr;
+    SetLastError(kSentinel);
+    EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), ready.get(), process, &copy, 0, FALSE,
+                                 DUPLICATE_SAME_ACCESS));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    SetEvent(done.get());
+    EXPECT_EQ(WaitForSingleObject(process, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD code = 0;
+    SetLastError(kSentinel);
+    EXPECT_FALSE(GetExitCodeProcess(process, &code));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    CloseHandle(process);
+    EXPECT_EQ(other.Wait(), 0);
+    EXPECT_EQ(test::LogTexts(tm.ReadFile("platform.log")),
+              (std::vector<std::string>{
+                  "unsupported DuplicateHandle: a handle put into another process",
+                  "unsupported GetExitCodeProcess: the exit code of a process that another one "
+                  "started"}));
 }
 
 TEST(Unsupported, WithoutAMachineTheRefusalStandsAndNothingIsWritten) {
