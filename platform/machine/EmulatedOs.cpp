@@ -72,7 +72,7 @@ std::string AlarmLine(const AlarmFiring& a) {
 void TakeAction(const POWER_ACTION_POLICY& policy) {
     std::string name = ActionName(policy.Action);
     if (name == "shutdown") {
-        events::Record("action shutdown result=done");
+        events::Record(events::Line("action shutdown").Add("result", "done"));
         return;
     }
     if (name != "standby" && name != "hibernate") return;
