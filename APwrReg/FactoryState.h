@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "APwrReg.h"
+#include "AQWInstall.h"
 #include "SettingsFile.h"
 
 namespace apwrreg::factory {
@@ -24,7 +25,7 @@ inline constexpr USHORT kDvdPlayback = 6;
 inline constexpr USHORT kFirstPeakShift = 7;   // "Батарея не заряжена"
 inline constexpr USHORT kSecondPeakShift = 8;  // "Питание от сети отключено"
 // Where the setup program puts the product.
-inline constexpr const char* kInstallPath = "C:\\Program Files\\ARVENTO\\Quellwatt";
+inline constexpr const char* kInstallPath = AQW_INSTALL_FOLDER;
 
 // The user status and profile-manager flag a new user starts with.
 inline constexpr DWORD kUserStatus = 2;

@@ -8,14 +8,14 @@
 
 #include <cstddef>
 
+#include "AQWInstall.h"
+
 namespace apwrreg::layout {
 
 // HKEY_LOCAL_MACHINE, machine-wide; HKEY_CURRENT_USER for the per-user values.
-inline constexpr const char* kProductKey = "SOFTWARE\\ARVENTO\\Quellwatt";
-inline constexpr const char* kProfileListKey = "SOFTWARE\\ARVENTO\\Quellwatt\\ProfileList";
-inline constexpr const char* kPowerCfgKey = "SOFTWARE\\ARVENTO\\Quellwatt\\PowerCfg";
-inline constexpr const char* kCommonModulesKey = "SOFTWARE\\ARVENTO\\Common Modules";
-inline constexpr const char* kUserKey = "SOFTWARE\\ARVENTO\\Quellwatt";
+inline constexpr const char* kProductKey = AQW_PRODUCT_KEY;
+inline constexpr const char* kProfileListKey = AQW_PRODUCT_KEY "\\ProfileList";
+inline constexpr const char* kUserKey = AQW_PRODUCT_KEY;
 
 // Machine-wide values.
 inline constexpr const char* kCurrentVersion = "CurrentVersion";        // REG_SZ, <= 30 bytes

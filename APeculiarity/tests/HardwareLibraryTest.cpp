@@ -14,12 +14,11 @@
 #include "desktop/server/MachineState.h"
 #include "kernel/WinPath.h"
 #include "machine/MachineLink.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
 namespace {
-
-constexpr DWORD kSentinel = 0xdeadbeef;
 
 class HardwareLibrary {
 public:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "APwrReg.h"
+#include "AQWInstall.h"
 #include "Setup.h"
 
 namespace {
@@ -14,7 +15,7 @@ void FillStore() {
     static bool filled = false;
     if (filled) return;
     filled = true;
-    InstallAPwrStore("C:\\Program Files\\ARVENTO\\Quellwatt", 0);
+    InstallAPwrStore(AQW_INSTALL_FOLDER, 0);
     CRegistry store;
     AQW_PROFILE p;
     store.ReadProfile(3, &p);

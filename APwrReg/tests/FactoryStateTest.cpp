@@ -165,7 +165,7 @@ TEST(FactoryState, TheDefaultArgumentGivesTheFactoryValuesAfterChanges) {
     AQW_PROFILE mine = MakeProfile("Mine");
     USHORT id = 0;
     ASSERT_NE(store.AddProfile(&mine, &id), 0);
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.ReadProfile(id, &factory, 1), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
@@ -212,7 +212,7 @@ TEST(FactoryState, InstallingTwiceChangesNothingAndRepairRestoresTheFactoryState
 
 TEST(FactoryState, OnlyAnAdministratorInstalls) {
     qw::test::TestMachine tm("user.group = users");
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(InstallAPwrStore(kInstallPath, 0), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     HKEY key{};

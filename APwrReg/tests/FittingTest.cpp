@@ -78,7 +78,7 @@ TEST(Fitting, AMachineWithFewerLevelsTwoCoolingMethodsAndNoHibernation) {
 TEST(Fitting, WithoutSystemInformationThereIsNothingToFitTo) {
     InstalledMachine m;
     CRegistry store;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.CorrectProfileSetting(), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }

@@ -36,13 +36,13 @@ TEST(Options, UserStatusIsPerUserAndMissingAfterThePerUserKeyIsGone) {
     USHORT status = 9;
     ASSERT_NE(store.CheckUserStatus(&status), 0);
     EXPECT_EQ(status, 0);
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.SetUserStatus(3), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     // The initial-state restorer and the uninstaller delete the per-user key.
     ASSERT_EQ(SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey), ERROR_SUCCESS);
     status = 9;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.CheckUserStatus(&status), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(status, 9);
@@ -63,7 +63,7 @@ TEST(Options, WithoutAnInstallationReadsAndMachineWritesFail) {
     qw::test::TestMachine tm;
     CRegistry store;
     int flag = 0;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.CheckAutochangeEnable(&flag), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(store.EnableAutochange(1), 0);
@@ -84,7 +84,7 @@ TEST(Options, TextGettersFollowTheirBufferSize) {
     EXPECT_EQ(size, std::strlen(kInstallPath) + 1);
     char small[8] = "unset";
     size = sizeof small;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.GetAQWInstallPath(small, &size), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_EQ(size, std::strlen(kInstallPath) + 1);
@@ -106,7 +106,7 @@ TEST(Options, BinaryValuesOfTheWrongSizeAreRefused) {
         WriteRaw(HKEY_LOCAL_MACHINE, kProductKey, "PerfRate", REG_BINARY, shortRate.data(), 14),
         ERROR_SUCCESS);
     PERF_RATE rate{};
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.ReadPerfRate(&rate), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
     DWORD flag = 1;
@@ -140,7 +140,7 @@ TEST(Options, StrToBinaryDecodesTheFilesBinaryText) {
                {"00 11", ERROR_INVALID_DATA},
                {"0011223344", ERROR_INSUFFICIENT_BUFFER}};
     for (const Bad& b : bad) {
-        SetLastError(0xdeadbeef);
+        SetLastError(kSentinel);
         EXPECT_EQ(store.StrToBinary(b.text, data, sizeof data), 0) << b.text;
         EXPECT_EQ(GetLastError(), b.error) << b.text;
     }

@@ -56,7 +56,7 @@ TEST(Profiles, The129thProfileIsRefused) {
     for (int i = 8; i < 128; ++i) ASSERT_NE(store.AddProfile(&p, &id), 0) << i;
     EXPECT_EQ(id, 128);
     EXPECT_EQ(store.GetProfileCount(), 128);
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     id = 0;
     EXPECT_EQ(store.AddProfile(&p, &id), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_MAKE));
@@ -64,7 +64,7 @@ TEST(Profiles, The129thProfileIsRefused) {
     EXPECT_EQ(store.GetProfileCount(), 128);
     int index = 128;
     AQW_PROFILE last;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.EnumProfile(&index, &last), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_ITEMS));
 }
@@ -86,7 +86,7 @@ TEST(Profiles, WriteReplacesTheProfileOfItsNumberAndOnlyAnExistingOne) {
     EXPECT_EQ(store.GetProfileCount(), 8);
 
     AQW_PROFILE unknown = MakeProfile("Nobody", 42);
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.WriteProfile(&unknown), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(store.GetProfileCount(), 8);
@@ -104,12 +104,12 @@ TEST(Profiles, DeleteTakesOnlyAProfileTheUserMadeAndNoneTheStoreNames) {
         DWORD error;
     } cases[] = {{"installed", 3, ERROR_ACCESS_DENIED}, {"missing", 77, ERROR_FILE_NOT_FOUND}};
     for (const Case& c : cases) {
-        SetLastError(0xdeadbeef);
+        SetLastError(kSentinel);
         EXPECT_EQ(store.DeleteProfile(c.id), 0) << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
     }
     ASSERT_NE(store.SetActiveID(mine), 0);
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.DeleteProfile(mine), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     ASSERT_NE(store.SetActiveID(1), 0);
@@ -127,7 +127,7 @@ TEST(Profiles, ProfileNumbersMustNameAProfile) {
     InstalledMachine m;
     CRegistry store;
     for (USHORT id : {USHORT(0), USHORT(9)}) {
-        SetLastError(0xdeadbeef);
+        SetLastError(kSentinel);
         EXPECT_EQ(store.SetActiveID(id), 0) << id;
         EXPECT_EQ(store.SetACStandardID(id), 0) << id;
     }
@@ -197,7 +197,7 @@ TEST(Profiles, AStoredValueOfTheWrongTypeOrSizeIsRefusedByTheReader) {
         AQW_PROFILE out;
         std::memset(&out, 0x5A, sizeof out);
         AQW_PROFILE untouched = out;
-        SetLastError(0xdeadbeef);
+        SetLastError(kSentinel);
         EXPECT_EQ(store.ReadProfile(3, &out), 0);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
         EXPECT_TRUE(SameBytes(out, untouched));
@@ -212,7 +212,7 @@ TEST(Profiles, AStoredValueOfTheWrongTypeOrSizeIsRefusedByTheReader) {
     ASSERT_EQ(RegDeleteValueA(key, "Interlock"), ERROR_SUCCESS);
     RegCloseKey(key);
     AQW_PROFILE out;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.ReadProfile(5, &out), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
@@ -229,7 +229,7 @@ TEST(Profiles, ASubkeyThatNamesNoProfileBreaksTheEnumerationThere) {
     CRegistry store;
     AQW_PROFILE p = MakeProfile("Next");
     USHORT id = 0;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.AddProfile(&p, &id), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
 }

@@ -86,7 +86,7 @@ TEST(Scheme, TheUninstallerReleasesAndDeletesItByName) {
     EXPECT_EQ(a, own);
     EXPECT_EQ(o, own);
     // Windows does not delete the active scheme.
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(remove(), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(StoredScheme(), own);
@@ -94,7 +94,7 @@ TEST(Scheme, TheUninstallerReleasesAndDeletesItByName) {
     ASSERT_NE(remove(), 0);
     EXPECT_EQ(Schemes().count(own), 0u);
     EXPECT_EQ(StoredScheme(), APWRREG_NO_SCHEME);
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(remove(), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     FreeLibrary(library);
@@ -106,7 +106,7 @@ TEST(Scheme, ALimitedUserCannotMakeIt) {
     qw::Machine::Current().Set("user.group", "users");
     CRegistry store;
     USHORT created = 9;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.CreateAPwrScheme(&created), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(created, 9);
@@ -118,7 +118,7 @@ TEST(Scheme, WithoutThePowerLibraryTheSchemeCallsFail) {
     InstalledMachine m("modules.missing = powrprof.dll");
     CRegistry store;
     USHORT active = 0, own = 0;
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.GetSchemeID(&active, &own), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }

@@ -209,12 +209,12 @@ TEST_F(SettingsFile, EveryMalformedFileIsRefusedAndTheStoreStaysAsItWas) {
             bool ok = ParseSettings(c.text, &s, &why);
             printf("%s -> %d %s\n", c.what, ok, why.c_str());
         }
-        SetLastError(0xdeadbeef);
+        SetLastError(kSentinel);
         EXPECT_EQ(store.ImportAPwrSetting("C:\\bad.$$$"), 0);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
         EXPECT_EQ(StoreSnapshot(), before);
     }
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(store.ImportAPwrSetting("C:\\missing.$$$"), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     // The valid file still imports: the table's files differ from it in their fault alone.

@@ -14,9 +14,12 @@
 #include "APwrReg.h"
 #include "Setup.h"
 #include "kernel/CodePage.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace apwrreg::test {
+
+using qw::test::kSentinel;
 
 inline constexpr const char* kInstallPath = "C:\\Program Files\\ARVENTO\\Quellwatt";
 inline constexpr const char* kProductKey = "SOFTWARE\\ARVENTO\\Quellwatt";

@@ -5,12 +5,13 @@
 #include "AQWTrace/tests/TraceLines.h"
 #include "tests/ControlLibrary.h"
 #include "tests/HardwareRecord.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace aqwmainctl::test {
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using qw::test::kSentinel;
 
 struct TraceLine {
     std::string source;

@@ -17,11 +17,13 @@
 #include "AQWTrace.h"
 #include "TraceLines.h"
 #include "kernel/WinPath.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace aqwtrace {
 namespace {
 namespace fs = std::filesystem;
+using qw::test::kSentinel;
 using test::Lines;
 using test::Parse;
 
@@ -173,11 +175,11 @@ TEST(Report, WithoutAMachineTheLineIsDroppedSilently) {
     setenv("QW_MACHINE", nowhere.c_str(), 1);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     errno = EINTR;
     Verify("AQWDel/AQWDel.cpp", 40, 7);
     Tracer("AQWDel/AQWDel.cpp", 41, 7, "no %s", "machine");
-    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(GetLastError(), kSentinel);
     EXPECT_EQ(errno, EINTR);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -201,7 +203,7 @@ TEST(Report, LoadedByNameTheOrdinalsAndVerifyReport) {
     EXPECT_NE(GetProcAddress(trace, "Tracer"), nullptr);
     EXPECT_EQ(GetProcAddress(trace, "Tracer"),
               GetProcAddress(trace, MAKEINTRESOURCE(AQWTRACE_ORDINAL_TRACER)));
-    SetLastError(0xdeadbeef);
+    SetLastError(kSentinel);
     EXPECT_EQ(GetProcAddress(trace, MAKEINTRESOURCE(4)), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
 

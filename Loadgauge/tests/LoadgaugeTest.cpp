@@ -5,12 +5,11 @@
 #include <winerror.h>
 
 #include "Loadgauge.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
 namespace {
-
-constexpr DWORD kSentinel = 0xdeadbeef;
 
 struct Identity {
     char object[256] = {};

@@ -2,6 +2,7 @@
 #include <afxwin.h>
 
 #include "ThreadState.h"
+#include "kernel/Unsupported.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ CWinThread* AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nSta
     // Thread priorities are not kept yet; a request for another one fails
     // rather than run the thread at the wrong priority.
     if (nPriority != THREAD_PRIORITY_NORMAL) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+        qw::RefuseUnsupported("AfxBeginThread: thread priority " + std::to_string(nPriority));
         return nullptr;
     }
     auto* thread = static_cast<CWinThread*>(pThreadClass->CreateObject());

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kernel/CodePage.h"
-#include "kernel/MachineFacts.h"
+#include "kernel/SystemFacts.h"
 
 namespace qw::security {
 

@@ -137,7 +137,7 @@ using namespace qw;
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
                            BOOL bInitialState, LPCSTR lpName) {
-    if (RefusesInheritance(lpEventAttributes)) return nullptr;
+    if (RefusesInheritance("CreateEventA", lpEventAttributes)) return nullptr;
     if (lpName == nullptr || lpName[0] == '\0') {
         auto core = EventCore::MakeUnnamed(bManualReset != FALSE, bInitialState != FALSE);
         if (!core) {

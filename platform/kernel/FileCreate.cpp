@@ -9,6 +9,7 @@
 #include "kernel/FileDevices.h"
 #include "kernel/FileHost.h"
 #include "kernel/FileObject.h"
+#include "kernel/Unsupported.h"
 #include "kernel/WinPath.h"
 
 namespace {
@@ -57,7 +58,8 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
                           dwFlagsAndAttributes);
     // Overlapped I/O would need its completion event signalled; the product opens its
     // files synchronously, so an overlapped file is refused rather than half served.
-    if (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED) return Fail(ERROR_NOT_SUPPORTED);
+    if (dwFlagsAndAttributes & FILE_FLAG_OVERLAPPED)
+        return Fail(qw::UnsupportedError("CreateFileA: FILE_FLAG_OVERLAPPED"));
 
     DWORD access = dwDesiredAccess;
     if (dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) access |= DELETE;

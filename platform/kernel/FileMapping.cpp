@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "kernel/HandleInheritance.h"
+#include "kernel/Unsupported.h"
 
 namespace qw {
 namespace fs = std::filesystem;
@@ -87,10 +88,12 @@ using namespace qw;
 HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappingAttributes,
                                  DWORD flProtect, DWORD dwMaximumSizeHigh, DWORD dwMaximumSizeLow,
                                  LPCSTR lpName) {
-    if (RefusesInheritance(lpFileMappingAttributes)) return nullptr;
+    if (RefusesInheritance("CreateFileMappingA", lpFileMappingAttributes)) return nullptr;
     if (hFile != INVALID_HANDLE_VALUE) {
         // Mapping files needs the file layer's objects; only paging-file sections exist.
-        SetLastError(handles::GetAny(hFile) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+        SetLastError(handles::GetAny(hFile)
+                         ? UnsupportedError("CreateFileMappingA: a file's section")
+                         : ERROR_INVALID_HANDLE);
         return nullptr;
     }
     const DWORD protect = flProtect & ~kSectionAttributes;

@@ -13,6 +13,7 @@
 #include "kernel/FileHost.h"
 #include "kernel/FileObject.h"
 #include "kernel/Machine.h"
+#include "kernel/Unsupported.h"
 #include "kernel/WinPath.h"
 
 namespace {
@@ -209,7 +210,8 @@ BOOL WINAPI MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD d
     if (m != nullptr && m->Config().Text("os", "platform") == "windows")
         return Fail(ERROR_CALL_NOT_IMPLEMENTED);
     // A rename at the next boot would need the boot to carry it out; no machine does.
-    if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT) return Fail(ERROR_NOT_SUPPORTED);
+    if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT)
+        return Fail(qw::UnsupportedError("MoveFileExA: MOVEFILE_DELAY_UNTIL_REBOOT"));
     if (dwFlags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
         return Fail(ERROR_INVALID_PARAMETER);
     return Move(lpExistingFileName, lpNewFileName, dwFlags);

@@ -18,6 +18,7 @@
 #include "kernel/Machine.h"
 #include "kernel/Process.h"
 #include "kernel/ProcessRegistry.h"
+#include "kernel/Unsupported.h"
 
 namespace qw::transfer {
 namespace {
@@ -237,7 +238,10 @@ std::shared_ptr<KernelObject> Fetch(uint32_t pid, uint64_t startTime, int pidfd,
         return nullptr;
     }
     if (reply.error != 0) {
-        *error = reply.error;
+        *error =
+            reply.error == ERROR_NOT_SUPPORTED
+                ? UnsupportedError("DuplicateHandle: an object of this kind from another process")
+                : reply.error;
         return nullptr;
     }
     if (fds.size() != reply.fdCount) {

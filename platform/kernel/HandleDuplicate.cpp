@@ -12,6 +12,7 @@
 #include "kernel/Process.h"
 #include "kernel/ProcessRegistry.h"
 #include "kernel/Thread.h"
+#include "kernel/Unsupported.h"
 
 namespace qw::transfer {
 
@@ -59,7 +60,7 @@ std::shared_ptr<KernelObject> DuplicateOwn(HANDLE source, DWORD access, DWORD op
 BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle,
                             HANDLE hTargetProcessHandle, LPHANDLE lpTargetHandle,
                             DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwOptions) {
-    if (RefusesInheritance(nullptr, bInheritHandle)) return FALSE;
+    if (RefusesInheritance("DuplicateHandle", nullptr, bInheritHandle)) return FALSE;
     auto source = processes::Get(hSourceProcessHandle);
     if (!source) return FALSE;
     auto target = processes::Get(hTargetProcessHandle);
@@ -68,7 +69,7 @@ BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle,
         !processes::Allows(*target, PROCESS_DUP_HANDLE))
         return FALSE;
     if (!target->State().IsSelf()) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+        RefuseUnsupported("DuplicateHandle: a handle put into another process");
         return FALSE;
     }
     std::shared_ptr<KernelObject> copy;

@@ -4,15 +4,19 @@
 // DuplicateHandle with bInheritHandle TRUE.
 #pragma once
 
-#include <errhandlingapi.h>
 #include <minwinbase.h>
-#include <winerror.h>
+
+#include <string>
+
+#include "kernel/Unsupported.h"
 
 namespace qw {
 
-inline bool RefusesInheritance(const SECURITY_ATTRIBUTES* attributes, BOOL inherit = FALSE) {
+// `call` names the function in platform.log.
+inline bool RefusesInheritance(const char* call, const SECURITY_ATTRIBUTES* attributes,
+                               BOOL inherit = FALSE) {
     if (inherit || (attributes != nullptr && attributes->bInheritHandle)) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+        RefuseUnsupported(std::string(call) + ": an inheritable handle");
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include <winuser.h>
 
 #include "kernel/ImageLoad.h"
+#include "kernel/Unsupported.h"
 
 // Colour conversions (monochrome, the 3-D colours, the transparent background) are not
 // made: such a call fails rather than give an image that is not what was asked for.
@@ -21,7 +22,12 @@ HANDLE WINAPI LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy
         return HANDLE();
     }
     if (fuLoad & (LR_MONOCHROME | LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS)) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+        qw::RefuseUnsupported(
+            "LoadImageA: " +
+            qw::FlagNames(fuLoad & (LR_MONOCHROME | LR_LOADTRANSPARENT | LR_LOADMAP3DCOLORS),
+                          {{LR_MONOCHROME, "LR_MONOCHROME"},
+                           {LR_LOADTRANSPARENT, "LR_LOADTRANSPARENT"},
+                           {LR_LOADMAP3DCOLORS, "LR_LOADMAP3DCOLORS"}}));
         return HANDLE();
     }
     switch (type) {

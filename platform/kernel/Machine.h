@@ -118,6 +118,7 @@ public:
     std::filesystem::path RegistryPath() const { return dir_ / "registry.db"; }
     std::filesystem::path TracePath() const { return dir_ / "trace.log"; }
     std::filesystem::path EventsPath() const { return dir_ / "events.log"; }
+    std::filesystem::path PlatformLogPath() const { return dir_ / "platform.log"; }
     std::filesystem::path SocketPath() const { return dir_ / "desktop.sock"; }
 
     const MachineConfig& Config() const { return config_; }

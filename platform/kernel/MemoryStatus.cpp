@@ -5,7 +5,7 @@
 #include <sysinfoapi.h>
 #include <winerror.h>
 
-#include "kernel/MachineFacts.h"
+#include "kernel/SystemFacts.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ MEMORYSTATUSEX Figures() {
     MEMORYSTATUSEX m{};
     m.dwLength = sizeof m;
     m.dwMemoryLoad = kMemoryLoad;
-    m.ullTotalPhys = static_cast<DWORDLONG>(qw::MachineFacts().Integer("memory", "total_mb")) << 20;
+    m.ullTotalPhys =
+        static_cast<DWORDLONG>(qw::MachineConfigOrDefault().Integer("memory", "total_mb")) << 20;
     DWORDLONG inUse = m.ullTotalPhys / 100 * kMemoryLoad;
     m.ullAvailPhys = m.ullTotalPhys - inUse;
     // The page-file figures are the commit limit: memory plus the page file.

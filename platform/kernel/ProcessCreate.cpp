@@ -8,6 +8,7 @@
 #include "kernel/HandleInheritance.h"
 #include "kernel/ProcessSpawn.h"
 #include "kernel/ProgramSearch.h"
+#include "kernel/Unsupported.h"
 
 using namespace qw;
 
@@ -19,6 +20,18 @@ constexpr DWORD kHarmlessFlags =
     NORMAL_PRIORITY_CLASS | CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_CONSOLE | CREATE_NO_WINDOW |
     DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT |
     CREATE_BREAKAWAY_FROM_JOB | CREATE_SEPARATE_WOW_VDM | CREATE_SHARED_WOW_VDM;
+
+std::string RefusedFlagNames(DWORD flags) {
+    return FlagNames(flags & ~kHarmlessFlags,
+                     {{DEBUG_PROCESS, "DEBUG_PROCESS"},
+                      {DEBUG_ONLY_THIS_PROCESS, "DEBUG_ONLY_THIS_PROCESS"},
+                      {CREATE_SUSPENDED, "CREATE_SUSPENDED"},
+                      {IDLE_PRIORITY_CLASS, "IDLE_PRIORITY_CLASS"},
+                      {BELOW_NORMAL_PRIORITY_CLASS, "BELOW_NORMAL_PRIORITY_CLASS"},
+                      {ABOVE_NORMAL_PRIORITY_CLASS, "ABOVE_NORMAL_PRIORITY_CLASS"},
+                      {HIGH_PRIORITY_CLASS, "HIGH_PRIORITY_CLASS"},
+                      {REALTIME_PRIORITY_CLASS, "REALTIME_PRIORITY_CLASS"}});
+}
 
 BOOL Fail(DWORD error) {
     SetLastError(error);
@@ -37,16 +50,19 @@ BOOL WINAPI CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine,
     if (lpStartupInfo == nullptr || lpProcessInformation == nullptr ||
         (lpApplicationName == nullptr && lpCommandLine == nullptr))
         return Fail(ERROR_INVALID_PARAMETER);
-    if (RefusesInheritance(lpProcessAttributes) || RefusesInheritance(lpThreadAttributes))
+    if (RefusesInheritance("CreateProcessA", lpProcessAttributes) ||
+        RefusesInheritance("CreateProcessA", lpThreadAttributes))
         return FALSE;
     // Windows refuses a new console for a process that is to have none.
     if ((dwCreationFlags & CREATE_NEW_CONSOLE) && (dwCreationFlags & DETACHED_PROCESS))
         return Fail(ERROR_INVALID_PARAMETER);
     // Suspended or debugged starts, other priority classes, another environment block and
     // redirected standard handles cannot be honoured.
-    if ((dwCreationFlags & ~kHarmlessFlags) != 0 || lpEnvironment != nullptr ||
-        (lpStartupInfo->dwFlags & STARTF_USESTDHANDLES) != 0)
-        return Fail(ERROR_NOT_SUPPORTED);
+    if ((dwCreationFlags & ~kHarmlessFlags) != 0)
+        return Fail(UnsupportedError("CreateProcessA: " + RefusedFlagNames(dwCreationFlags)));
+    if (lpEnvironment != nullptr) return Fail(UnsupportedError("CreateProcessA: lpEnvironment"));
+    if ((lpStartupInfo->dwFlags & STARTF_USESTDHANDLES) != 0)
+        return Fail(UnsupportedError("CreateProcessA: STARTF_USESTDHANDLES"));
 
     programs::Found program;
     DWORD error = 0;

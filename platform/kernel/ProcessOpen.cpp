@@ -5,11 +5,12 @@
 
 #include "kernel/HandleInheritance.h"
 #include "kernel/Process.h"
+#include "kernel/Unsupported.h"
 
 using namespace qw;
 
 HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId) {
-    if (RefusesInheritance(nullptr, bInheritHandle)) return nullptr;
+    if (RefusesInheritance("OpenProcess", nullptr, bInheritHandle)) return nullptr;
     if (dwProcessId == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);  // the idle process, which cannot be opened
         return nullptr;
@@ -34,7 +35,8 @@ BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
     DWORD code = 0;
     if (!process->State().ExitCode(&code)) {
         // Only a parent learns how a Linux process ended.
-        SetLastError(ERROR_NOT_SUPPORTED);
+        RefuseUnsupported(
+            "GetExitCodeProcess: the exit code of a process that another one started");
         return FALSE;
     }
     *lpExitCode = code;

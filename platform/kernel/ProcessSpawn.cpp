@@ -142,8 +142,8 @@ std::shared_ptr<ProcessState> Spawn(const SpawnRequest& request, DWORD* error) {
     }
     RegisterChild(static_cast<DWORD>(pid), stat.startTime, request.program);
     // The program's path comes last: it may hold blanks.
-    events::Record("start pid=" + std::to_string(pid) +
-                   " program=" + paths::ToWindows(request.program));
+    events::Record(
+        events::Line("start").Add("pid", pid).Add("program", paths::ToWindows(request.program)));
     return ProcessState::StartedChild(static_cast<DWORD>(pid), stat.startTime, std::move(pidfd),
                                       request.program);
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kernel/CodePage.h"
-#include "kernel/MachineFacts.h"
 #include "kernel/ModuleTable.h"
+#include "kernel/SystemFacts.h"
 
 namespace qw::resources {
 namespace {
@@ -146,7 +146,7 @@ HMODULE SystemResources() {
 }
 
 WORD UiLanguage() {
-    std::string language = MachineFacts().Text("os", "language");
+    std::string language = MachineConfigOrDefault().Text("os", "language");
     if (language == "en") return MakeLangId(0x09, 0x01);
     if (language == "ja") return MakeLangId(0x11, 0x01);
     return MakeLangId(0x19, 0x01);

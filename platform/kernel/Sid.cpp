@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/MachineFacts.h"
+#include "kernel/SystemFacts.h"
 
 namespace qw::security {
 namespace {

@@ -14,6 +14,7 @@
 #include "kernel/HandleTable.h"
 #include "kernel/Machine.h"
 #include "kernel/ProcessRegistry.h"
+#include "kernel/Unsupported.h"
 #include "kernel/WinPath.h"
 
 namespace qw {
@@ -86,11 +87,17 @@ using namespace qw;
 HANDLE WINAPI CreateToolhelp32Snapshot(DWORD dwFlags, DWORD th32ProcessID) {
     (void)th32ProcessID;  // names the process for module and heap lists only
     if (dwFlags & TH32CS_INHERIT) {
-        SetLastError(ERROR_NOT_SUPPORTED);  // handles never pass to child processes
+        RefuseUnsupported("CreateToolhelp32Snapshot: TH32CS_INHERIT");  // no handle is inherited
         return INVALID_HANDLE_VALUE;
     }
     if ((dwFlags & ~TH32CS_SNAPPROCESS) != 0) {
-        SetLastError(ERROR_NOT_SUPPORTED);  // thread, module and heap lists are not kept
+        // Thread, module and heap lists are not kept.
+        RefuseUnsupported("CreateToolhelp32Snapshot: " +
+                          FlagNames(dwFlags & ~TH32CS_SNAPPROCESS,
+                                    {{TH32CS_SNAPHEAPLIST, "TH32CS_SNAPHEAPLIST"},
+                                     {TH32CS_SNAPTHREAD, "TH32CS_SNAPTHREAD"},
+                                     {TH32CS_SNAPMODULE, "TH32CS_SNAPMODULE"},
+                                     {TH32CS_SNAPMODULE32, "TH32CS_SNAPMODULE32"}}));
         return INVALID_HANDLE_VALUE;
     }
     std::vector<PROCESSENTRY32> entries;

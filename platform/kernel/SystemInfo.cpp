@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "kernel/MachineFacts.h"
+#include "kernel/SystemFacts.h"
 
 namespace {
 

@@ -91,7 +91,7 @@ using namespace qw;
 HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
                            LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
                            DWORD dwCreationFlags, LPDWORD lpThreadId) {
-    if (RefusesInheritance(lpThreadAttributes)) return nullptr;
+    if (RefusesInheritance("CreateThread", lpThreadAttributes)) return nullptr;
     if (lpStartAddress == nullptr ||
         (dwCreationFlags & ~(CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION)) != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

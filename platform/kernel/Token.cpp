@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/MachineFacts.h"
+#include "kernel/SystemFacts.h"
 
 namespace qw::security {
 
@@ -23,7 +23,7 @@ bool TokenContents::Holds(const Sid& sid) const {
 TokenContents LoggedOnUserToken() {
     constexpr DWORD kOn = SE_GROUP_MANDATORY | SE_GROUP_ENABLED_BY_DEFAULT | SE_GROUP_ENABLED;
     TokenContents t{MachineAccount(kUserRid), {}};
-    const std::string group = ToLowerAscii(MachineFacts().Text("user", "group"));
+    const std::string group = ToLowerAscii(MachineConfigOrDefault().Text("user", "group"));
     t.groups.push_back({Sid(kWorldAuthority, {SECURITY_WORLD_RID}), kOn});
     // An administrator's token makes the Administrators group owner of new objects.
     if (group == "administrators")

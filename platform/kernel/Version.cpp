@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/MachineFacts.h"
+#include "kernel/SystemFacts.h"
 
 namespace {
 

@@ -8,12 +8,6 @@ namespace {
 
 constexpr UINT kAnswerTimeoutMs = 20000;
 
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", v);
-    return buf;
-}
-
 }  // namespace
 
 std::string PowerEventName(WPARAM event) {
@@ -58,13 +52,10 @@ BroadcastResult BroadcastPower(WPARAM event, LPARAM data, const std::string& det
             break;  // the first refusal ends the query
         }
     }
-    std::string line =
-        "power " + PowerEventName(event) + " windows=" + std::to_string(result.windows);
-    if (result.deniedBy)
-        line += " denied_by=" + Hex(result.deniedBy.value) +
-                " pid=" + std::to_string(result.deniedByPid);
-    if (!details.empty()) line += " " + details;
-    events::Record(line);
+    events::Line line("power " + PowerEventName(event));
+    line.Add("windows", result.windows);
+    if (result.deniedBy) line.Add("denied_by", result.deniedBy).Add("pid", result.deniedByPid);
+    events::Record(line.Words(details));
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <winerror.h>
 
 #include "kernel/HandleTable.h"
+#include "kernel/Unsupported.h"
 #include "machine/DeviceObject.h"
 
 BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBuffer,
@@ -23,7 +24,7 @@ BOOL WINAPI DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode, LPVOID lpInBu
                                                                       : ERROR_INVALID_HANDLE);
     }
     // The devices here are synchronous; an overlapped request would need its event.
-    if (lpOverlapped != nullptr) return fail(ERROR_NOT_SUPPORTED);
+    if (lpOverlapped != nullptr) return fail(qw::UnsupportedError("DeviceIoControl: lpOverlapped"));
     if (lpBytesReturned == nullptr) return fail(ERROR_NOACCESS);
     *lpBytesReturned = 0;
     if ((lpInBuffer == nullptr && nInBufferSize > 0) ||

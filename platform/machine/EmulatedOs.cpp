@@ -60,17 +60,19 @@ std::string ActionName(POWER_ACTION action) {
 }
 
 std::string AlarmLine(const AlarmFiring& a) {
-    return std::string("alarm ") + (a.index == DISCHARGE_POLICY_CRITICAL ? "critical" : "low") +
-           " level=" + std::to_string(a.level) + " charge=" + std::to_string(a.charge) +
-           " notify=" + Notify(a.policy.EventCode) +
-           " program=" + (a.policy.EventCode & POWER_LEVEL_USER_NOTIFY_EXEC ? "yes" : "no") +
-           " action=" + ActionName(a.policy.Action);
+    return events::Line(a.index == DISCHARGE_POLICY_CRITICAL ? "alarm critical" : "alarm low")
+        .Add("level", a.level)
+        .Add("charge", a.charge)
+        .Add("notify", Notify(a.policy.EventCode))
+        .Add("program", a.policy.EventCode & POWER_LEVEL_USER_NOTIFY_EXEC ? "yes" : "no")
+        .Add("action", ActionName(a.policy.Action))
+        .Text();
 }
 
 void TakeAction(const POWER_ACTION_POLICY& policy) {
     std::string name = ActionName(policy.Action);
     if (name == "shutdown") {
-        events::Record("action shutdown result=done");
+        events::Record(events::Line("action shutdown").Add("result", "done"));
         return;
     }
     if (name != "standby" && name != "hibernate") return;
@@ -79,16 +81,17 @@ void TakeAction(const POWER_ACTION_POLICY& policy) {
     // As Windows does where hibernation is not possible, the machine stands by instead.
     bool hibernate = name == "hibernate" && power::HibernateAllowed(caps);
     if (!hibernate && !power::SuspendAllowed(caps)) {
-        events::Record("action " + name + " result=not_supported");
+        events::Record(events::Line("action " + name).Add("result", "not_supported"));
         return;
     }
     // A critical action asks nobody.
     bool ask = (policy.Flags & POWER_ACTION_CRITICAL) == 0;
     std::string state = hibernate ? "hibernate" : "standby";
-    events::Record("action " + state + " result=started");
+    events::Record(events::Line("action " + state).Add("result", "started"));
     Outcome done = Suspend(hibernate, ask);
     if (!done.ok)
-        events::Record("action " + state + (done.refused ? " result=refused" : " result=failed"));
+        events::Record(
+            events::Line("action " + state).Add("result", done.refused ? "refused" : "failed"));
 }
 
 void ActOnChange(const proto::HardwareFacts& before, const proto::HardwareFacts& after) {
@@ -104,9 +107,9 @@ void ActOnChange(const proto::HardwareFacts& before, const proto::HardwareFacts&
     }
     if (after.lidClosed && !before.lidClosed) {
         const SYSTEM_POWER_POLICY& side = after.acLine == kOnBatteries ? inForce.dc : inForce.ac;
-        events::Record(std::string("lid close source=") +
-                       (after.acLine == kOnBatteries ? "battery" : "mains") +
-                       " action=" + ActionName(side.LidClose.Action));
+        events::Record(events::Line("lid close")
+                           .Add("source", after.acLine == kOnBatteries ? "battery" : "mains")
+                           .Add("action", ActionName(side.LidClose.Action)));
         TakeAction(side.LidClose);
     }
 }

@@ -1,7 +1,6 @@
 #include "machine/RunningMachine.h"
 
-#include <cstdio>
-
+#include "kernel/Hex.h"
 #include "machine/Broadcast.h"
 #include "machine/EmulatedOs.h"
 #include "machine/MachineLink.h"
@@ -14,12 +13,6 @@ constexpr const char* kUnreachable = "the machine's desktop does not answer";
 
 Outcome Fail(const std::string& message) {
     return {false, message};
-}
-
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", v);
-    return buf;
 }
 
 void TellPowerStatus() {

@@ -22,9 +22,10 @@ BOOLEAN WINAPI SetSuspendState(BOOLEAN bHibernate, BOOLEAN bForce, BOOLEAN bWake
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
-    std::string event = std::string("suspend state=") + (bHibernate ? "hibernate" : "standby") +
-                        " force=" + (bForce ? "1" : "0") +
-                        " wake_events=" + (bWakeupEventsDisabled ? "0" : "1");
+    qw::events::Line event("suspend");
+    event.Add("state", bHibernate ? "hibernate" : "standby")
+        .Add("force", bForce != FALSE)
+        .Add("wake_events", bWakeupEventsDisabled == FALSE);
     if (!qw::events::Record(event)) {
         SetLastError(ERROR_GEN_FAILURE);
         return FALSE;

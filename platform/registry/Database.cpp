@@ -67,7 +67,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     std::error_code ec;
     const bool create = mode == Mode::kCreate && !std::filesystem::exists(file, ec) && !ec;
     if (!create) CheckFile(file);
-    // The session serialises all use of the connection, so SQLite needs no mutex of its own.
+    // The registry state serialises all use of the connection, so SQLite needs no mutex of its own.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     try {

@@ -1,6 +1,6 @@
 // The process's one connection to the machine's registry database, with its
-// cached statements. Not thread-safe by itself: the registry session serialises
-// every use (Session.h). SQLite failures are thrown as SqlError and become
+// cached statements. Not thread-safe by itself: the registry state serialises
+// every use (RegistryState.h). SQLite failures are thrown as SqlError and become
 // Windows error codes at the exported functions.
 #pragma once
 

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/Unsupported.h"
 #include "registry/Registry.h"
-#include "registry/Session.h"
+#include "registry/RegistryState.h"
 
 namespace qw::registry {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 // Finds the key at `subkey` below `handle` (with `create`, makes what is missing) and gives
 // it a handle with `desired` rights. Windows checks the right to make a subkey against the
 // parent key itself, not against the rights of the handle the caller holds.
-LONG Reach(Session& s, HKEY handle, const char* subkey, REGSAM desired, bool create, PHKEY result,
-           DWORD* disposition) {
+LONG Reach(RegistryState& s, HKEY handle, const char* subkey, REGSAM desired, bool create,
+           PHKEY result, DWORD* disposition) {
     OpenKey base;
     if (LONG rc = s.Resolve(handle, &base)) return rc;
     std::vector<Name> path;
@@ -35,17 +36,17 @@ LONG Reach(Session& s, HKEY handle, const char* subkey, REGSAM desired, bool cre
     return ERROR_SUCCESS;
 }
 
-LONG Open(Session& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result) {
+LONG Open(RegistryState& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result) {
     return Reach(s, handle, subkey, desired, false, result, nullptr);
 }
 
-LONG Create(Session& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result,
+LONG Create(RegistryState& s, HKEY handle, const char* subkey, REGSAM desired, PHKEY result,
             DWORD* disposition) {
     return Reach(s, handle, subkey, desired, true, result, disposition);
 }
 
 // Deletes the key at `subkey` below `handle`; with `tree` its subkeys as well.
-LONG Delete(Session& s, HKEY handle, const char* subkey, bool tree) {
+LONG Delete(RegistryState& s, HKEY handle, const char* subkey, bool tree) {
     OpenKey base;
     if (LONG rc = s.Resolve(handle, &base)) return rc;
     std::vector<Name> path;
@@ -92,7 +93,7 @@ LONG PutEmptyClass(LPSTR cls, LPDWORD cchClass) {
 
 LONG GrantAllUsers(HKEY root, std::string_view subkey) {
     std::string path(subkey);
-    return Call([&](Session& s) -> LONG {
+    return Call([&](RegistryState& s) -> LONG {
         if (!UserIsPrivileged()) return ERROR_ACCESS_DENIED;
         OpenKey base;
         if (LONG rc = s.Resolve(root, &base)) return rc;
@@ -120,7 +121,7 @@ LSTATUS WINAPI RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM
                              PHKEY phkResult) {
     if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
-    return Call([&](Session& s) { return Open(s, hKey, lpSubKey, samDesired, phkResult); });
+    return Call([&](RegistryState& s) { return Open(s, hKey, lpSubKey, samDesired, phkResult); });
 }
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
@@ -136,14 +137,19 @@ LSTATUS WINAPI RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR
     // security; none of that is kept here, and a call asking for it must not pretend.
     if ((dwOptions & (REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK | REG_OPTION_BACKUP_RESTORE)) !=
         0)
-        return ERROR_NOT_SUPPORTED;
-    return Call([&](Session& s) {
+        return qw::UnsupportedError(
+            "RegCreateKeyExA: " +
+            qw::FlagNames(dwOptions & ~REG_OPTION_OPEN_LINK,
+                          {{REG_OPTION_VOLATILE, "REG_OPTION_VOLATILE"},
+                           {REG_OPTION_CREATE_LINK, "REG_OPTION_CREATE_LINK"},
+                           {REG_OPTION_BACKUP_RESTORE, "REG_OPTION_BACKUP_RESTORE"}}));
+    return Call([&](RegistryState& s) {
         return Create(s, hKey, lpSubKey, samDesired, phkResult, lpdwDisposition);
     });
 }
 
 LSTATUS WINAPI RegCloseKey(HKEY hKey) {
-    return Call([&](Session& s) -> LONG {
+    return Call([&](RegistryState& s) -> LONG {
         // Closing a predefined key succeeds and changes nothing.
         if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_CURRENT_USER || hKey == HKEY_CLASSES_ROOT)
             return ERROR_SUCCESS;
@@ -153,11 +159,11 @@ LSTATUS WINAPI RegCloseKey(HKEY hKey) {
 
 LSTATUS WINAPI RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
     if (lpSubKey == nullptr) return ERROR_INVALID_PARAMETER;
-    return Call([&](Session& s) { return Delete(s, hKey, lpSubKey, false); });
+    return Call([&](RegistryState& s) { return Delete(s, hKey, lpSubKey, false); });
 }
 
 LSTATUS WINAPI SHDeleteKeyA(HKEY hkey, LPCSTR pszSubKey) {
-    return Call([&](Session& s) { return Delete(s, hkey, pszSubKey, true); });
+    return Call([&](RegistryState& s) { return Delete(s, hkey, pszSubKey, true); });
 }
 
 LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
@@ -165,7 +171,7 @@ LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpc
                              PFILETIME lpftLastWriteTime) {
     if (lpName == nullptr || lpcchName == nullptr || lpReserved != nullptr)
         return ERROR_INVALID_PARAMETER;
-    return Call([&](Session& s) -> LONG {
+    return Call([&](RegistryState& s) -> LONG {
         OpenKey key;
         if (LONG rc = s.Resolve(hKey, &key)) return rc;
         if ((key.granted & KEY_ENUMERATE_SUB_KEYS) == 0) return ERROR_ACCESS_DENIED;
@@ -191,7 +197,7 @@ LSTATUS WINAPI RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LP
                                 LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                                 LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime) {
     if (lpReserved != nullptr) return ERROR_INVALID_PARAMETER;
-    return Call([&](Session& s) -> LONG {
+    return Call([&](RegistryState& s) -> LONG {
         OpenKey key;
         if (LONG rc = s.Resolve(hKey, &key)) return rc;
         if ((key.granted & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;

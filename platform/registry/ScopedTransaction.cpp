@@ -4,7 +4,7 @@
 #include <new>
 
 #include "registry/Registry.h"
-#include "registry/Session.h"
+#include "registry/RegistryState.h"
 
 namespace qw::registry {
 namespace {
@@ -33,12 +33,12 @@ LONG Guarded(Body&& body) noexcept {
 }  // namespace
 
 ScopedTransaction::ScopedTransaction(Kind kind) {
-    Session& session = Session::Get();
-    session.Mutex().lock();
+    RegistryState& state = RegistryState::Get();
+    state.Mutex().lock();
     locked_ = true;
     bool misuse = false;
     status_ = Guarded([&] {
-        Database& db = session.Db();
+        Database& db = state.Db();
         // The snapshot of a read scope could not become a write lock without a race.
         if (kind == kWrite && db.ScopeDepth() > 0 && !db.ScopeWrites()) {
             misuse = true;
@@ -54,7 +54,7 @@ ScopedTransaction::ScopedTransaction(Kind kind) {
 
 ScopedTransaction::~ScopedTransaction() {
     if (open_) End(false);
-    if (locked_) Session::Get().Mutex().unlock();
+    if (locked_) RegistryState::Get().Mutex().unlock();
 }
 
 LONG ScopedTransaction::Commit() {
@@ -64,10 +64,10 @@ LONG ScopedTransaction::Commit() {
 }
 
 void ScopedTransaction::End(bool commit) noexcept {
-    Session& session = Session::Get();
+    RegistryState& state = RegistryState::Get();
     open_ = false;
-    LONG rc = Guarded([&] { session.Db().EndScope(commit); });
-    if (!commit || rc != ERROR_SUCCESS) session.ForgetKeysAbove(lastKeyId_);
+    LONG rc = Guarded([&] { state.Db().EndScope(commit); });
+    if (!commit || rc != ERROR_SUCCESS) state.ForgetKeysAbove(lastKeyId_);
     if (commit) status_ = rc;
 }
 

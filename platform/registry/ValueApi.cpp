@@ -6,8 +6,8 @@
 #include <string>
 
 #include "kernel/CodePage.h"
+#include "registry/RegistryState.h"
 #include "registry/Schema.h"
-#include "registry/Session.h"
 
 namespace qw::registry {
 namespace {
@@ -41,8 +41,8 @@ LONG Deliver(DWORD type, std::string_view bytes, LPDWORD type_out, LPBYTE data, 
     return ERROR_SUCCESS;
 }
 
-LONG QueryValue(Session& s, HKEY handle, const Name& name, bool wide, LPDWORD type, LPBYTE data,
-                LPDWORD size) {
+LONG QueryValue(RegistryState& s, HKEY handle, const Name& name, bool wide, LPDWORD type,
+                LPBYTE data, LPDWORD size) {
     OpenKey key;
     if (LONG rc = s.Resolve(handle, &key)) return rc;
     if ((key.granted & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -67,7 +67,7 @@ LSTATUS WINAPI RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserve
                                 LPBYTE lpData, LPDWORD lpcbData) {
     if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr))
         return ERROR_INVALID_PARAMETER;
-    return Call([&](Session& s) {
+    return Call([&](RegistryState& s) {
         Name name = NameFromAnsi(lpValueName != nullptr ? lpValueName : "");
         return QueryValue(s, hKey, name, false, lpType, lpData, lpcbData);
     });
@@ -77,7 +77,7 @@ LSTATUS WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserv
                                 LPBYTE lpData, LPDWORD lpcbData) {
     if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr))
         return ERROR_INVALID_PARAMETER;
-    return Call([&](Session& s) {
+    return Call([&](RegistryState& s) {
         Name name = NameFromWide(lpValueName != nullptr ? lpValueName : u"");
         return QueryValue(s, hKey, name, true, lpType, lpData, lpcbData);
     });
@@ -87,7 +87,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWO
                               const BYTE* lpData, DWORD cbData) {
     // Windows reports a bad data pointer as an access fault, not a bad parameter.
     if (lpData == nullptr && cbData != 0) return ERROR_NOACCESS;
-    return Call([&](Session& s) -> LONG {
+    return Call([&](RegistryState& s) -> LONG {
         OpenKey key;
         if (LONG rc = s.Resolve(hKey, &key)) return rc;
         // HKEY_LOCAL_MACHINE itself only holds the hives; it has no values.
@@ -110,7 +110,7 @@ LSTATUS WINAPI RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWO
 }
 
 LSTATUS WINAPI RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
-    return Call([&](Session& s) -> LONG {
+    return Call([&](RegistryState& s) -> LONG {
         OpenKey key;
         if (LONG rc = s.Resolve(hKey, &key)) return rc;
         if ((key.granted & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -131,7 +131,7 @@ LSTATUS WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWOR
     if (lpValueName == nullptr || lpcchValueName == nullptr || lpReserved != nullptr ||
         (lpData != nullptr && lpcbData == nullptr))
         return ERROR_INVALID_PARAMETER;
-    return Call([&](Session& s) -> LONG {
+    return Call([&](RegistryState& s) -> LONG {
         OpenKey key;
         if (LONG rc = s.Resolve(hKey, &key)) return rc;
         if ((key.granted & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;

@@ -8,6 +8,7 @@
 #include "DesktopVerbs.h"
 #include "desktop/client/DesktopControl.h"
 #include "desktop/protocol/BoxButtons.h"
+#include "kernel/Hex.h"
 
 namespace qw::cli {
 namespace {
@@ -29,8 +30,8 @@ int Boxes(const std::vector<std::string>& args, const Options& options) {
         bool first = true;
         for (const auto& b : boxes) {
             std::cout << (first ? "" : ",") << "{\"id\":" << b.id << ",\"pid\":" << b.pid
-                      << ",\"owner\":" << JsonString(HexHandle(b.owner.value))
-                      << ",\"style\":" << b.style << ",\"caption\":" << JsonString(b.caption)
+                      << ",\"owner\":" << JsonString(Hex(b.owner)) << ",\"style\":" << b.style
+                      << ",\"caption\":" << JsonString(b.caption)
                       << ",\"text\":" << JsonString(b.text) << ",\"buttons\":[";
             bool firstButton = true;
             for (uint32_t button : desktop::proto::BoxButtons(b.style)) {
@@ -45,8 +46,8 @@ int Boxes(const std::vector<std::string>& args, const Options& options) {
         return kOk;
     }
     for (const auto& b : boxes)
-        std::cout << b.id << "  " << b.pid << "  " << HexHandle(b.owner.value) << "  ["
-                  << Buttons(b.style) << "]  " << b.caption << ": " << b.text << "\n";
+        std::cout << b.id << "  " << b.pid << "  " << Hex(b.owner) << "  [" << Buttons(b.style)
+                  << "]  " << b.caption << ": " << b.text << "\n";
     return kOk;
 }
 

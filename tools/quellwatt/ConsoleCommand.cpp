@@ -24,7 +24,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     uint32_t told = 0;
     if (!desktop::control::ChangeConsole(connected, &told))
         throw Failure("the desktop did not answer");
-    events::Record("console state=" + state + " session=0 told=" + std::to_string(told));
+    events::Record(events::Line("console").Add("state", state).Add("session", 0).Add("told", told));
     if (options.json)
         std::cout << "{\"console\":" << JsonString(state) << ",\"told\":" << told << "}\n";
     else

@@ -31,6 +31,5 @@ std::string RequireMachineDir();
 void RequireRunningDesktop();
 // The window a CLASS[:TITLE] argument names (FindWindowA); Failure when none.
 uint32_t FindTarget(const std::string& target);
-std::string HexHandle(uint32_t value);
 
 }  // namespace qw::cli

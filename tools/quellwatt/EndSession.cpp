@@ -2,7 +2,6 @@
 
 #include <winuser.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "desktop/client/DesktopControl.h"
@@ -14,12 +13,6 @@ namespace {
 
 // How long a window may take to answer; a hung one does not hold up the shutdown.
 constexpr UINT kAnswerMs = 5000;
-
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
 
 }  // namespace
 
@@ -39,14 +32,15 @@ void EndLogonSession(const std::filesystem::path& socket) {
             answer == 0) {
             // A forced shutdown, as Windows XP does it: the refusal is noted, the session ends.
             ++refused;
-            events::Record("endsession refused hwnd=" + Hex(w.hwnd.value) +
-                           " pid=" + std::to_string(w.pid) + " class=" + w.className);
+            events::Record(events::Line("endsession refused")
+                               .Add("hwnd", w.hwnd)
+                               .Add("pid", w.pid)
+                               .Add("class", w.className));
         }
     }
     for (HWND hwnd : top)
         SendMessageTimeoutA(hwnd, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, kAnswerMs, nullptr);
-    events::Record("endsession windows=" + std::to_string(top.size()) +
-                   " refused=" + std::to_string(refused));
+    events::Record(events::Line("endsession").Add("windows", top.size()).Add("refused", refused));
 }
 
 }  // namespace qw::cli

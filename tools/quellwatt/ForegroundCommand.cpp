@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "kernel/CodePage.h"
+#include "kernel/Hex.h"
 
 namespace qw::cli {
 namespace {
@@ -32,10 +33,10 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     GetWindowTextA(hwnd, title, sizeof title);
     std::string c = codepage::AnsiToUtf8(cls), t = codepage::AnsiToUtf8(title);
     if (options.json)
-        std::cout << "{\"hwnd\":" << JsonString(HexHandle(hwnd.value)) << ",\"pid\":" << pid
+        std::cout << "{\"hwnd\":" << JsonString(Hex(hwnd)) << ",\"pid\":" << pid
                   << ",\"class\":" << JsonString(c) << ",\"title\":" << JsonString(t) << "}\n";
     else
-        std::cout << HexHandle(hwnd.value) << "  " << pid << "  " << c << "  " << t << "\n";
+        std::cout << Hex(hwnd) << "  " << pid << "  " << c << "  " << t << "\n";
     return kOk;
 }
 

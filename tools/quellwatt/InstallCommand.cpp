@@ -33,10 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kProductKey = "SOFTWARE\\ARVENTO\\Quellwatt";
-constexpr const char* kPowerCfgKey = "SOFTWARE\\ARVENTO\\Quellwatt\\PowerCfg";
-constexpr const char* kCommonModulesKey = "SOFTWARE\\ARVENTO\\Common Modules";
-
 std::string ErrorText(DWORD error) {
     return "error " + std::to_string(error);
 }
@@ -125,8 +121,8 @@ void Check(LONG rc, const std::string& what) {
 
 void WriteCaptions(const std::string& language) {
     HKEY key{};
-    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPowerCfgKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                          nullptr),
+    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, AQW_POWERCFG_KEY, 0, nullptr, 0, KEY_WRITE, nullptr,
+                          &key, nullptr),
           "cannot make the Power Options captions' key");
     for (const Caption& c : PowerOptionsCaptions(language)) {
         std::string text = codepage::Utf8ToAnsi(c.text);
@@ -148,7 +144,7 @@ bool HasProduct() {
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     HKEY key{};
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, AQW_PRODUCT_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -162,7 +158,9 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     say(std::string(repair ? "repairing" : "installing") + " ARVENTO Quellwatt into " +
         kInstallPath);
 
-    fs::path folder = machine.DriveC() / "Program Files" / "ARVENTO" / "Quellwatt";
+    std::string belowC = std::string(kInstallPath).substr(3);
+    std::replace(belowC.begin(), belowC.end(), '\\', '/');
+    fs::path folder = machine.DriveC() / belowC;
     fs::create_directories(folder);
     int copied = CopyDeliverables(folder);
     say("  files: " + std::to_string(copied) + " of " + std::to_string(Deliverables().size()) +
@@ -184,8 +182,8 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     say("  help files: " + std::to_string(helpWritten) + " written in C:\\WINDOWS\\Help");
 
     HKEY common{};
-    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCommonModulesKey, 0, nullptr, 0, KEY_WRITE, nullptr,
-                          &common, nullptr),
+    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, AQW_COMMON_MODULES_KEY, 0, nullptr, 0, KEY_WRITE,
+                          nullptr, &common, nullptr),
           "cannot make the Common Modules key");
     RegCloseKey(common);
     std::string language = machine.Config().Text("os", "language");
@@ -195,7 +193,7 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     // ("ProfileManagement") and the fitted profiles here. Rights are kept per key, and
     // the option "LimitedUserCtrl" lies in this same key, so a limited user can also
     // switch it on: it is a setting, not a lock.
-    Check(registry::GrantAllUsers(HKEY_LOCAL_MACHINE, kProductKey),
+    Check(registry::GrantAllUsers(HKEY_LOCAL_MACHINE, AQW_PRODUCT_KEY),
           "cannot open the product key to all users");
     say("  product key open to all users");
 

@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "AQWInstall.h"
+
 namespace qw::cli {
 
-inline constexpr const char* kInstallPath = "C:\\Program Files\\ARVENTO\\Quellwatt";
+inline constexpr const char* kInstallPath = AQW_INSTALL_FOLDER;
 
 struct Installed {
     int copied;  // files that were new or changed

@@ -17,6 +17,7 @@
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "InstallCommand.h"
+#include "kernel/Hex.h"
 
 namespace qw::cli {
 namespace {
@@ -80,8 +81,8 @@ std::string WindowText(const Started& s) {
     if (!s.window) return "no window " + name;
     if (s.windowPid != s.pid)
         return "no window " + name + " of its own (pid " + std::to_string(s.windowPid) + " has " +
-               HexHandle(s.window.value) + ")";
-    return "its window " + name + " " + HexHandle(s.window.value);
+               Hex(s.window) + ")";
+    return "its window " + name + " " + Hex(s.window);
 }
 
 std::string Report(const Started& s) {
@@ -103,7 +104,7 @@ std::string Json(const std::optional<Installed>& installed, const Booted& booted
         ",\"pid\":" + std::to_string(s.pid) + ",\"state\":\"" + (s.exitCode ? "ended" : "started") +
         "\"" + ",\"exitCode\":" + (s.exitCode ? std::to_string(*s.exitCode) : "null") +
         ",\"idle\":" + (s.idle ? "true" : "false");
-    json += ",\"window\":" + (s.window ? JsonString(HexHandle(s.window.value)) : "null");
+    json += ",\"window\":" + (s.window ? JsonString(Hex(s.window)) : "null");
     json += ",\"windowPid\":" + (s.window ? std::to_string(s.windowPid) : "null");
     return json + "}";
 }

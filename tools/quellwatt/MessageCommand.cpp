@@ -4,7 +4,6 @@
 #include <winuser.h>
 
 #include <cctype>
-#include <cstdio>
 #include <iostream>
 #include <map>
 
@@ -13,6 +12,7 @@
 #include "desktop/client/Session.h"
 #include "desktop/protocol/PointerMessages.h"
 #include "kernel/CodePage.h"
+#include "kernel/Hex.h"
 
 namespace qw::cli {
 
@@ -31,12 +31,6 @@ uint32_t FindTarget(const std::string& target) {
     HWND hwnd = FindWindowA(cls.c_str(), colon == std::string::npos ? nullptr : title.c_str());
     if (!hwnd) throw Failure("no window " + target);
     return hwnd.value;
-}
-
-std::string HexHandle(uint32_t value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", value);
-    return buf;
 }
 
 namespace {
@@ -142,7 +136,7 @@ int Deliver(const std::vector<std::string>& args, const Options& options, bool s
         if (!PostMessageA(hwnd, msg, wParam, lParam))
             throw Failure("PostMessage failed (error " + std::to_string(GetLastError()) + ")");
         if (options.json)
-            std::cout << "{\"hwnd\":" << JsonString(HexHandle(hwnd.value)) << ",\"message\":" << msg
+            std::cout << "{\"hwnd\":" << JsonString(Hex(hwnd)) << ",\"message\":" << msg
                       << ",\"posted\":true}\n";
         return kOk;
     }
@@ -156,7 +150,7 @@ int Deliver(const std::vector<std::string>& args, const Options& options, bool s
     }
     long long value = static_cast<long long>(static_cast<LRESULT>(result));
     if (options.json)
-        std::cout << "{\"hwnd\":" << JsonString(HexHandle(hwnd.value)) << ",\"message\":" << msg
+        std::cout << "{\"hwnd\":" << JsonString(Hex(hwnd)) << ",\"message\":" << msg
                   << ",\"result\":" << value << "}\n";
     else
         std::cout << value << "\n";

@@ -5,6 +5,7 @@
 #include "DesktopVerbs.h"
 #include "desktop/client/DesktopControl.h"
 #include "kernel/CodePage.h"
+#include "kernel/Hex.h"
 
 namespace qw::cli {
 namespace {
@@ -14,7 +15,7 @@ std::string IconText(const desktop::proto::TrayIcon& i) {
     if (!i.iconSource.empty())
         return "icon " + codepage::AnsiToUtf8(i.iconSource) + " \"" +
                codepage::AnsiToUtf8(i.iconName) + "\"";
-    return i.icon != 0 ? "icon " + HexHandle(i.icon) : "";
+    return i.icon != 0 ? "icon " + Hex(i.icon) : "";
 }
 
 int List(const Options& options) {
@@ -24,10 +25,9 @@ int List(const Options& options) {
         std::cout << "[";
         bool first = true;
         for (const auto& i : icons) {
-            std::cout << (first ? "" : ",") << "{\"hwnd\":" << JsonString(HexHandle(i.hwnd.value))
+            std::cout << (first ? "" : ",") << "{\"hwnd\":" << JsonString(Hex(i.hwnd))
                       << ",\"id\":" << i.id << ",\"pid\":" << i.pid
-                      << ",\"callback\":" << i.callback
-                      << ",\"icon\":" << JsonString(HexHandle(i.icon))
+                      << ",\"callback\":" << i.callback << ",\"icon\":" << JsonString(Hex(i.icon))
                       << ",\"iconSource\":" << JsonString(codepage::AnsiToUtf8(i.iconSource))
                       << ",\"iconName\":" << JsonString(codepage::AnsiToUtf8(i.iconName))
                       << ",\"hidden\":" << ((i.state & 1) ? "true" : "false")
@@ -41,7 +41,7 @@ int List(const Options& options) {
         return kOk;
     }
     for (const auto& i : icons) {
-        std::cout << HexHandle(i.hwnd.value) << "  " << i.id << "  " << i.pid
+        std::cout << Hex(i.hwnd) << "  " << i.id << "  " << i.pid
                   << ((i.state & 1) ? "  (hidden)" : "");
         std::string icon = IconText(i);
         if (!icon.empty()) std::cout << "  " << icon;

@@ -3,11 +3,11 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BootedMachine.h"
+#include "kernel/Hex.h"
 #include "main/CommandTail.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestMachine.h"
@@ -17,12 +17,6 @@ namespace {
 
 std::string AppPath() {
     return (BinDir().parent_path() / "tests" / "afx_app").string();
-}
-
-std::string Hex(HWND hwnd) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", hwnd.value);
-    return text;
 }
 
 TEST(Program, AFailedInitInstanceEndsTheProgramWithExitInstancesCode) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/LogEntries.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
@@ -182,6 +183,9 @@ TEST_F(Threads, AfxBeginThreadRefusesWhatItCannotRun) {
         EXPECT_EQ(GetLastError(), c.error) << c.what;
     }
     EXPECT_TRUE(s.Events().empty());
+    // Only the priority is the stand-in's refusal, and platform.log names it.
+    EXPECT_EQ(qw::test::LogTexts(machine.ReadFile("platform.log")),
+              std::vector<std::string>{"unsupported AfxBeginThread: thread priority 1"});
 }
 
 }  // namespace

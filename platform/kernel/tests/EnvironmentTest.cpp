@@ -8,12 +8,13 @@
 #include <string>
 
 #include "kernel/Machine.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using test::kSentinel;
 
 std::string Variable(const char* name) {
     char buffer[512];

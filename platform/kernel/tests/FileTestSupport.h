@@ -10,11 +10,10 @@
 #include <string>
 
 #include "kernel/CodePage.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
-
-constexpr DWORD kSentinel = 0xdeadbeef;
 
 class DriveC : public ::testing::Test {
 protected:

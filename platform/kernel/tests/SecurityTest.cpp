@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "kernel/CodePage.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using qw::test::kSentinel;
 
 // "DOMAIN\name" as LookupAccountSidA tells it.
 std::string AccountOf(PSID sid) {

@@ -6,11 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
 
-constexpr DWORD kSentinel = 0xdeadbeef;
+using qw::test::kSentinel;
 
 // The first character of a byte in the machine's ANSI and OEM code pages.
 std::pair<WCHAR, WCHAR> AnsiAndOem(char byte) {

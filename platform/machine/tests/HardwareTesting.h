@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "desktop/server/MachineState.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
 
 using desktop::proto::SettingChange;
-
-inline constexpr DWORD kSentinel = 0xdeadbeef;
 
 // Applies the changes to machine.ini as the offline command line would; the
 // machine's desktop (in-process or desktopd) sees them at its next request.

@@ -7,12 +7,13 @@
 
 #include <string>
 
+#include "testsupport/LastError.h"
+
 namespace qw::test {
 
 inline constexpr const char* kWindows98 =
     "os.platform = windows\nos.major = 4\nos.minor = 10\nos.build = 2222";
 inline constexpr const char* kWindows2000 = "os.major = 5\nos.minor = 0\nos.build = 2195";
-inline constexpr DWORD kSentinel = 0xdeadbeef;
 
 // The bytes of a registry value, or "(none)".
 inline std::string StoredValue(HKEY root, const std::string& key, const char* name) {

@@ -32,13 +32,13 @@ constexpr size_t kProgIdChars = 64;
 constexpr size_t kNumberOffset = 136;
 constexpr uint32_t kNumberedSize = 140;
 
-void Report(const std::string& line) {
+void Report(const qw::events::Line& line) {
     qw::events::Record(line);
-    std::cout << line << std::endl;
+    std::cout << line.Text() << std::endl;
 }
 
 LRESULT Failed(const char* step) {
-    Report(std::string("notice failed=") + step + " error=" + std::to_string(GetLastError()));
+    Report(qw::events::Line("notice").Add("failed", step).Add("error", GetLastError()));
     return 0;
 }
 
@@ -71,12 +71,12 @@ LRESULT ReadNotice(WPARAM wParam, LPARAM lParam) {
     uint32_t code, size;
     std::memcpy(&code, block, sizeof code);
     std::memcpy(&size, block + 4, sizeof size);
-    std::string line = "notice code=" + std::to_string(code) + " size=" + std::to_string(size) +
-                       " progid=" + Ascii(block + kProgIdOffset);
+    qw::events::Line line("notice");
+    line.Add("code", code).Add("size", size).Add("progid", Ascii(block + kProgIdOffset));
     if (size >= kNumberedSize) {
         uint16_t number;
         std::memcpy(&number, block + kNumberOffset, sizeof number);
-        line += " profile=" + std::to_string(number);
+        line.Add("profile", number);
     }
     UnmapViewOfFile(block);
     CloseHandle(section);

@@ -10,12 +10,12 @@
 #include <unistd.h>
 #include <winuser.h>
 
-#include <cstdio>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "kernel/Hex.h"
 #include "testsupport/CommandLoop.h"
 
 namespace {
@@ -60,9 +60,7 @@ void Run(const std::string& line) {
         }
         HWND h = CreateWindowExA(0, cls.c_str(), "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, HWND(),
                                  HMENU(), HINSTANCE(), nullptr);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "0x%08x", h.value);
-        Say(std::string("hwnd ") + buf);
+        Say("hwnd " + qw::Hex(h));
     } else if (verb == "deny") {
         int on = 0;
         in >> on;

@@ -26,9 +26,9 @@ struct OpenKey {
     KeyRow Row() const { return KeyRow{id, 0, false}; }
 };
 
-class Session {
+class RegistryState {
 public:
-    static Session& Get();
+    static RegistryState& Get();
 
     // Recursive: a thread inside a ScopedTransaction makes its calls while holding it.
     std::recursive_mutex& Mutex() { return mutex_; }
@@ -51,7 +51,7 @@ public:
     bool ReachedOnItsOwn() const { return reached_ && db_ && db_->ScopeDepth() == 0; }
 
 private:
-    Session() = default;
+    RegistryState() = default;
 
     std::recursive_mutex mutex_;
     std::unique_ptr<Database> db_;
@@ -62,20 +62,20 @@ private:
     bool reached_ = false;
 };
 
-// Runs one registry call under the session's lock; no exception leaves it.
+// Runs one registry call under the registry state's lock; no exception leaves it.
 template <class Body>
 LONG Call(Body&& body) noexcept {
-    Session& session = Session::Get();
-    std::lock_guard lock(session.Mutex());
-    session.StartCall();
+    RegistryState& state = RegistryState::Get();
+    std::lock_guard lock(state.Mutex());
+    state.StartCall();
     struct Counted {
-        Session& s;
+        RegistryState& s;
         ~Counted() {
             if (s.ReachedOnItsOwn()) CountCall();
         }
-    } counted{session};
+    } counted{state};
     try {
-        return body(session);
+        return body(state);
     } catch (const SqlError& e) {
         return e.Win32();
     } catch (const FileError& e) {

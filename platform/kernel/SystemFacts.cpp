@@ -1,10 +1,10 @@
-#include "kernel/MachineFacts.h"
+#include "kernel/SystemFacts.h"
 
 #include "kernel/CodePage.h"
 
 namespace qw {
 
-const MachineConfig& MachineFacts() {
+const MachineConfig& MachineConfigOrDefault() {
     if (Machine* m = Machine::TryCurrent()) return m->Config();
     // An empty machine.ini reads as the default notebook.
     static const MachineConfig defaults = MachineConfig::Parse("", "default machine.ini");
@@ -12,7 +12,7 @@ const MachineConfig& MachineFacts() {
 }
 
 OsVersion CurrentOsVersion() {
-    const MachineConfig& c = MachineFacts();
+    const MachineConfig& c = MachineConfigOrDefault();
     OsVersion v;
     // Choices are accepted in any case.
     v.nt = ToLowerAscii(c.Text("os", "platform")) != "windows";
@@ -26,11 +26,12 @@ OsVersion CurrentOsVersion() {
 }
 
 std::string UserNameAnsi() {
-    return codepage::Utf8ToAnsi(MachineFacts().Text("user", "name"));
+    return codepage::Utf8ToAnsi(MachineConfigOrDefault().Text("user", "name"));
 }
 
 std::string ComputerNameAnsi() {
-    return codepage::FoldAnsi(codepage::Utf8ToAnsi(MachineFacts().Text("os", "computer_name")));
+    return codepage::FoldAnsi(
+        codepage::Utf8ToAnsi(MachineConfigOrDefault().Text("os", "computer_name")));
 }
 
 }  // namespace qw

@@ -12,7 +12,7 @@ namespace qw {
 
 // machine.ini of this process's machine, or the default notebook's when the machine
 // cannot be found (a system function never throws).
-const MachineConfig& MachineFacts();
+const MachineConfig& MachineConfigOrDefault();
 
 struct OsVersion {
     bool nt = true;  // the NT family; false: the 98 family

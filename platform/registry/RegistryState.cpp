@@ -1,4 +1,4 @@
-#include "registry/Session.h"
+#include "registry/RegistryState.h"
 
 #include "kernel/Machine.h"
 #include "registry/Registry.h"
@@ -6,12 +6,12 @@
 
 namespace qw::registry {
 
-Session& Session::Get() {
-    static Session* session = new Session;  // outlives static destructors that close keys
-    return *session;
+RegistryState& RegistryState::Get() {
+    static RegistryState* state = new RegistryState;  // outlives static destructors that close keys
+    return *state;
 }
 
-Database& Session::Db() {
+Database& RegistryState::Db() {
     reached_ = true;
     if (db_) return *db_;
     const Machine* machine = nullptr;
@@ -29,7 +29,7 @@ Database& Session::Db() {
     return *db_;
 }
 
-LONG Session::Resolve(HKEY handle, OpenKey* key) {
+LONG RegistryState::Resolve(HKEY handle, OpenKey* key) {
     if (handle == HKEY_LOCAL_MACHINE) {
         *key =
             OpenKey{kMachineRootId, Hive::kMachine, UserIsPrivileged() ? KEY_ALL_ACCESS : KEY_READ};
@@ -57,40 +57,40 @@ LONG Session::Resolve(HKEY handle, OpenKey* key) {
     return ERROR_SUCCESS;
 }
 
-HKEY Session::Insert(const OpenKey& key) {
+HKEY RegistryState::Insert(const OpenKey& key) {
     uint32_t value = next_;
     next_ += 4;
     keys_.emplace(value, key);
     return HKEY(value);
 }
 
-bool Session::Remove(HKEY handle) {
+bool RegistryState::Remove(HKEY handle) {
     return keys_.erase(handle.value) != 0;
 }
 
-void Session::ForgetKeysAbove(int64_t id) {
+void RegistryState::ForgetKeysAbove(int64_t id) {
     for (auto& [value, key] : keys_)
         if (key.id > id) key.id = kGoneKeyId;
 }
 
-void Session::SetBusyTimeout(std::chrono::milliseconds timeout) {
+void RegistryState::SetBusyTimeout(std::chrono::milliseconds timeout) {
     busyTimeout_ = timeout;
     if (db_) db_->SetBusyTimeout(timeout);
 }
 
 LONG Connect(std::string* why) {
-    LONG rc = Call([](Session& session) {
-        session.Db();
+    LONG rc = Call([](RegistryState& state) {
+        state.Db();
         return ERROR_SUCCESS;
     });
-    if (why != nullptr) *why = rc == ERROR_SUCCESS ? std::string() : Session::Get().Failure();
+    if (why != nullptr) *why = rc == ERROR_SUCCESS ? std::string() : RegistryState::Get().Failure();
     return rc;
 }
 
 void SetBusyTimeout(std::chrono::milliseconds timeout) {
-    Session& session = Session::Get();
-    std::lock_guard lock(session.Mutex());
-    session.SetBusyTimeout(timeout);
+    RegistryState& state = RegistryState::Get();
+    std::lock_guard lock(state.Mutex());
+    state.SetBusyTimeout(timeout);
 }
 
 }  // namespace qw::registry
