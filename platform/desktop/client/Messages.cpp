@@ -8,9 +8,9 @@
 
 #include "desktop/client/Atoms.h"
 #include "desktop/client/Clock.h"
-#include "desktop/client/Internal.h"
 #include "desktop/client/Marshal.h"
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/client/WindowProcedures.h"
 #include "kernel/CodePage.h"
 #include "kernel/HandleTable.h"
 #include "kernel/Waitable.h"

@@ -11,10 +11,12 @@
 #include <cstdio>
 
 #include "desktop/client/Clock.h"
+#include "desktop/client/DesktopConnector.h"
+#include "desktop/client/Hierarchy.h"
 #include "desktop/client/Hooks.h"
-#include "desktop/client/Internal.h"
+#include "desktop/client/InternalSends.h"
 #include "desktop/client/LocalWindows.h"
-#include "desktop/client/Session.h"
+#include "desktop/client/WindowProcedures.h"
 #include "desktop/protocol/PointerMessages.h"
 #include "kernel/InputIdle.h"
 #include "kernel/Waitable.h"
@@ -60,7 +62,7 @@ ThreadQueue& ThreadQueue::Current() {
 
 ThreadQueue::ThreadQueue()
     : pid_(static_cast<uint32_t>(getpid())), tid_(static_cast<uint32_t>(gettid())) {
-    int fd = Session::Get().OpenChannel();
+    int fd = DesktopConnector::Get().Connect();
     if (fd < 0) return;
     link_ = std::make_unique<Connection>(fd);
     proto::HelloReply reply;
@@ -69,7 +71,7 @@ ThreadQueue::ThreadQueue()
         link_.reset();
         return;
     }
-    Session::Get().AttachTable(tableFd);
+    DesktopConnector::Get().AttachTable(tableFd);
 }
 
 ThreadQueue::~ThreadQueue() {
@@ -78,7 +80,7 @@ ThreadQueue::~ThreadQueue() {
 }
 
 const SharedWindowTable* ThreadQueue::Table() const {
-    return Session::Get().Table();
+    return DesktopConnector::Get().Table();
 }
 
 bool ThreadQueue::Facts(HWND hwnd, WindowFacts* facts) const {

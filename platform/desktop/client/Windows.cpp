@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "desktop/client/Atoms.h"
+#include "desktop/client/Hierarchy.h"
 #include "desktop/client/Hooks.h"
-#include "desktop/client/Internal.h"
+#include "desktop/client/InternalSends.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/client/WindowProcedures.h"
 #include "kernel/CodePage.h"
 
 namespace qw::desktop {
