@@ -127,13 +127,10 @@ BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
     }
     proto::PostThreadReply reply;
     q.PostedThroughServer();
-    if (!q.Call(proto::PostThreadRequest{idThread, Msg, wParam, lParam, MessageTime()}, &reply))
-        return FALSE;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return FALSE;
-    }
-    return TRUE;
+    return q.CallChecked(proto::PostThreadRequest{idThread, Msg, wParam, lParam, MessageTime()},
+                         &reply)
+               ? TRUE
+               : FALSE;
 }
 
 LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,

@@ -9,6 +9,7 @@
 // both get their answers.
 #pragma once
 
+#include <errhandlingapi.h>
 #include <winuser.h>
 
 #include <deque>
@@ -48,6 +49,16 @@ public:
               int* fd = nullptr) {
         if (Connected() && link_->Call(request, reply, serverFrames_, fd)) return true;
         LinkLost();
+        return false;
+    }
+    // A request whose reply carries a Windows error: true when the desktop answered
+    // without one, else false with the last error set (the reply's, or
+    // ERROR_PIPE_NOT_CONNECTED).
+    template <class Request>
+    bool CallChecked(const Request& request, typename proto::ReplyOf<Request>::type* reply) {
+        if (!Call(request, reply)) return false;
+        if (reply->error == 0) return true;
+        SetLastError(reply->error);
         return false;
     }
     template <class Notice>
