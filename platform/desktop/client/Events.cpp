@@ -47,7 +47,7 @@ HWINEVENTHOOK WINAPI SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE hmo
     if (!q.CallChecked(proto::HookEventsRequest{eventMin, eventMax, idProcess, idThread, dwFlags},
                        &reply))
         return HWINEVENTHOOK();
-    q.AddEventHook(reply.hook, pfnWinEventProc);
+    q.WinEvents().AddHook(reply.hook, pfnWinEventProc);
     return HWINEVENTHOOK(reply.hook);
 }
 
@@ -55,6 +55,6 @@ BOOL WINAPI UnhookWinEvent(HWINEVENTHOOK hWinEventHook) {
     ThreadQueue& q = ThreadQueue::Current();
     proto::UnhookEventsReply reply;
     if (!q.CallChecked(proto::UnhookEventsRequest{hWinEventHook.value}, &reply)) return FALSE;
-    q.RemoveEventHook(hWinEventHook.value);
+    q.WinEvents().RemoveHook(hWinEventHook.value);
     return TRUE;
 }

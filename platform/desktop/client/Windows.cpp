@@ -356,7 +356,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     if (f.pid == q.Pid() && f.tid == q.Tid()) return ShowOwn(hWnd, nCmdShow);
     // Another thread's window: its own thread does it, as Windows sends it there.
     LRESULT result = 0;
-    if (!q.SendInternal(hWnd, kOpShowWindow, static_cast<WPARAM>(nCmdShow), 0, &result))
+    if (!q.Sends().SendInternal(hWnd, kOpShowWindow, static_cast<WPARAM>(nCmdShow), 0, &result))
         return FALSE;
     return result != 0 ? TRUE : FALSE;
 }
