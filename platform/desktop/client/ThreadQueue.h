@@ -29,8 +29,6 @@
 #include "desktop/client/WinEventQueue.h"
 #include "desktop/protocol/SharedWindowTable.h"
 
-struct pollfd;
-
 namespace qw {
 class Waitable;
 }
