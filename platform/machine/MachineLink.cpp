@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "desktop/client/Connection.h"
-#include "desktop/client/Session.h"
+#include "desktop/client/DesktopConnector.h"
 
 namespace qw::machine {
 namespace {
@@ -33,7 +33,7 @@ public:
 private:
     void Connect() {
         connection_.reset();
-        int fd = desktop::Session::Get().OpenChannel();
+        int fd = desktop::DesktopConnector::Get().Connect();
         if (fd < 0) return;
         auto connection = std::make_unique<desktop::Connection>(fd);
         proto::HelloReply hello;

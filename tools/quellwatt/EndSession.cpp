@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "desktop/client/DesktopConnector.h"
 #include "desktop/client/DesktopControl.h"
-#include "desktop/client/Session.h"
 #include "kernel/EventsLog.h"
 
 namespace qw::cli {
@@ -19,7 +19,7 @@ constexpr UINT kAnswerMs = 5000;
 void EndLogonSession(const std::filesystem::path& socket) {
     std::vector<desktop::proto::WindowInfo> windows;
     if (!desktop::control::ListWindows(socket, &windows)) return;
-    if (!desktop::Session::Get().RequireServer()) return;
+    if (!desktop::DesktopConnector::Get().RequireServer()) return;
     std::vector<HWND> top;
     for (const auto& w : windows)
         if (!w.parent && !w.messageOnly) top.push_back(w.hwnd);

@@ -2,7 +2,7 @@
 
 #include "Command.h"
 #include "DesktopVerbs.h"
-#include "desktop/client/Session.h"
+#include "desktop/client/DesktopConnector.h"
 #include "desktop/server/MachineState.h"
 #include "kernel/Machine.h"
 #include "machine/MachineLink.h"
@@ -12,7 +12,7 @@ namespace qw::cli {
 
 HardwareAccess::HardwareAccess() {
     std::string dir = RequireMachineDir();
-    if (!desktop::Session::Get().RequireServer())
+    if (!desktop::DesktopConnector::Get().RequireServer())
         offline_ = std::make_unique<desktop::server::MachineState>(Machine(dir).IniPath());
 }
 

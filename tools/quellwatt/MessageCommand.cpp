@@ -9,7 +9,7 @@
 
 #include "Command.h"
 #include "DesktopVerbs.h"
-#include "desktop/client/Session.h"
+#include "desktop/client/DesktopConnector.h"
 #include "desktop/protocol/PointerMessages.h"
 #include "kernel/CodePage.h"
 #include "kernel/Hex.h"
@@ -18,7 +18,7 @@ namespace qw::cli {
 
 void RequireRunningDesktop() {
     RequireMachineDir();
-    if (!desktop::Session::Get().RequireServer())
+    if (!desktop::DesktopConnector::Get().RequireServer())
         throw Failure("the desktop of this machine is not running (quellwatt machine boot)");
 }
 

@@ -39,11 +39,7 @@ UINT Add(const std::string& name) {
         if (it != c.byName.end()) return it->second;
     }
     proto::AddAtomReply reply;
-    if (!ThreadQueue::Current().Call(proto::AddAtomRequest{name}, &reply)) return 0;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return 0;
-    }
+    if (!ThreadQueue::Current().CallChecked(proto::AddAtomRequest{name}, &reply)) return 0;
     std::lock_guard guard(c.lock);
     c.byName[key] = reply.atom;
     c.byAtom.emplace(reply.atom, name);
@@ -61,11 +57,7 @@ bool Name(UINT atom, std::string* name) {
         }
     }
     proto::AtomNameReply reply;
-    if (!ThreadQueue::Current().Call(proto::AtomNameRequest{atom}, &reply)) return false;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return false;
-    }
+    if (!ThreadQueue::Current().CallChecked(proto::AtomNameRequest{atom}, &reply)) return false;
     *name = reply.name;
     std::lock_guard guard(c.lock);
     c.byAtom.emplace(atom, reply.name);

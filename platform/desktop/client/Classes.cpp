@@ -95,11 +95,7 @@ int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount) {
         name = local->cls->name;
     } else {
         proto::ClassOfReply reply;
-        if (!q.Call(proto::ClassOfRequest{hWnd}, &reply)) return 0;
-        if (reply.error != 0) {
-            SetLastError(reply.error);
-            return 0;
-        }
+        if (!q.CallChecked(proto::ClassOfRequest{hWnd}, &reply)) return 0;
         name = reply.name;
     }
     size_t n = std::min(name.size(), static_cast<size_t>(nMaxCount - 1));

@@ -1,6 +1,7 @@
-// One thread's link to the desktop: a stream socket to desktopd (or to the
-// in-process desktop), frames out, frames in. Calls block until their reply;
-// events that arrive meanwhile go to the sink, which only files them.
+// One stream socket of a thread, to the desktop server (desktopd or the
+// in-process desktop) or a link to another thread: frames out, frames in. Calls
+// block until their reply; events that arrive meanwhile go to the sink, which
+// only files them.
 #pragma once
 
 #include <cstdint>

@@ -23,11 +23,8 @@ bool SetOwnText(HWND hwnd, const char* text) {
     }
     std::string value = text != nullptr ? text : "";
     proto::SetTextReply reply;
-    if (!ThreadQueue::Current().Call(proto::SetTextRequest{hwnd, value}, &reply)) return false;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
+    if (!ThreadQueue::Current().CallChecked(proto::SetTextRequest{hwnd, value}, &reply))
         return false;
-    }
     std::lock_guard guard(LocalWindows::Lock());
     w->title = std::move(value);
     return true;

@@ -33,11 +33,11 @@ struct Ignore : EventFrames {
 
 // A call on a control connection; NoAnswer when its reply does not come in time.
 template <class Request>
-bool Ask(Connection& link, const std::filesystem::path& socket, const Request& request,
+bool Ask(Connection& connection, const std::filesystem::path& socket, const Request& request,
          typename proto::ReplyOf<Request>::type* reply) {
     Ignore ignore;
-    if (link.Call(request, reply, ignore)) return true;
-    if (link.TimedOut()) Unanswered(socket);
+    if (connection.Call(request, reply, ignore)) return true;
+    if (connection.TimedOut()) Unanswered(socket);
     return false;
 }
 
@@ -47,48 +47,48 @@ std::unique_ptr<Connection> Open(const std::filesystem::path& socket) {
         if (errno == EAGAIN) Unanswered(socket);  // it takes no connections any more
         return nullptr;
     }
-    auto link = std::make_unique<Connection>(fd);
-    link->LimitReplyWait(kAnswerMs);
+    auto connection = std::make_unique<Connection>(fd);
+    connection->LimitReplyWait(kAnswerMs);
     proto::HelloReply reply;
     int tableFd = -1;
-    if (!link->Greet(static_cast<uint32_t>(getpid()), 0, &reply, &tableFd)) {
-        if (link->TimedOut()) Unanswered(socket);
+    if (!connection->Greet(static_cast<uint32_t>(getpid()), 0, &reply, &tableFd)) {
+        if (connection->TimedOut()) Unanswered(socket);
         return nullptr;
     }
     if (tableFd >= 0) close(tableFd);
-    return link;
+    return connection;
 }
 
 }  // namespace
 
 bool Query(const std::filesystem::path& socket, ServerStatus* status) {
-    auto link = Open(socket);
-    if (!link) return false;
+    auto connection = Open(socket);
+    if (!connection) return false;
     proto::StatusReply reply;
-    if (!Ask(*link, socket, proto::StatusRequest{}, &reply)) return false;
+    if (!Ask(*connection, socket, proto::StatusRequest{}, &reply)) return false;
     *status =
         ServerStatus{reply.serverPid, reply.windows, reply.threads, reply.processes, reply.atoms};
     return true;
 }
 
 bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowInfo>* windows) {
-    auto link = Open(socket);
-    if (!link) return false;
+    auto connection = Open(socket);
+    if (!connection) return false;
     proto::ListWindowsReply reply;
-    if (!Ask(*link, socket, proto::ListWindowsRequest{}, &reply)) return false;
+    if (!Ask(*connection, socket, proto::ListWindowsRequest{}, &reply)) return false;
     *windows = std::move(reply.windows);
     return true;
 }
 
 bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& lock) {
-    auto link = Open(socket);
-    if (!link) return false;
+    auto connection = Open(socket);
+    if (!connection) return false;
     proto::ShutdownReply reply;
-    if (!Ask(*link, socket, proto::ShutdownRequest{}, &reply)) return false;
+    if (!Ask(*connection, socket, proto::ShutdownRequest{}, &reply)) return false;
     // The server hangs up when it has stopped serving, and lets go of the
     // machine's lock as it exits.
     Ignore ignore;
-    while (link->Pump(-1, ignore) != Connection::Wait::Lost) {
+    while (connection->Pump(-1, ignore) != Connection::Wait::Lost) {
     }
     int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {

@@ -24,7 +24,7 @@ inline std::filesystem::path LogFile(const std::filesystem::path& machineDir) {
 // How long the command line waits for desktopd to take a connection or answer a call.
 constexpr int kAnswerMs = 5000;
 
-// Thrown by the calls below (and by Session::RequireServer) when desktopd listens
+// Thrown by the calls below (and by DesktopConnector::RequireServer) when desktopd listens
 // but does not answer within kAnswerMs: it is stopped or hung.
 class NoAnswer : public std::runtime_error {
 public:
@@ -47,7 +47,7 @@ bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowI
 bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& lock);
 
 // Through the calling thread's own connection to the desktop (which, for the
-// command line, must be the machine's: Session::RequireServer).
+// command line, must be the machine's: DesktopConnector::RequireServer).
 bool ListTray(std::vector<proto::TrayIcon>* icons);
 // How: 0 left click, 1 right click, 2 double click, 3 a click on the balloon.
 // The Windows error (ERROR_NOT_FOUND for no such visible icon), 0 on success.

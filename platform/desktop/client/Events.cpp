@@ -22,12 +22,7 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
         return FALSE;
     }
     proto::SetForegroundReply reply;
-    if (!q.Call(proto::SetForegroundRequest{hWnd}, &reply)) return FALSE;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return FALSE;
-    }
-    return TRUE;
+    return q.CallChecked(proto::SetForegroundRequest{hWnd}, &reply) ? TRUE : FALSE;
 }
 
 HWINEVENTHOOK WINAPI SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE hmodWinEventProc,
@@ -49,24 +44,17 @@ HWINEVENTHOOK WINAPI SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE hmo
     }
     ThreadQueue& q = ThreadQueue::Current();
     proto::HookEventsReply reply;
-    if (!q.Call(proto::HookEventsRequest{eventMin, eventMax, idProcess, idThread, dwFlags}, &reply))
+    if (!q.CallChecked(proto::HookEventsRequest{eventMin, eventMax, idProcess, idThread, dwFlags},
+                       &reply))
         return HWINEVENTHOOK();
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return HWINEVENTHOOK();
-    }
-    q.AddEventHook(reply.hook, pfnWinEventProc);
+    q.WinEvents().AddHook(reply.hook, pfnWinEventProc);
     return HWINEVENTHOOK(reply.hook);
 }
 
 BOOL WINAPI UnhookWinEvent(HWINEVENTHOOK hWinEventHook) {
     ThreadQueue& q = ThreadQueue::Current();
     proto::UnhookEventsReply reply;
-    if (!q.Call(proto::UnhookEventsRequest{hWinEventHook.value}, &reply)) return FALSE;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return FALSE;
-    }
-    q.RemoveEventHook(hWinEventHook.value);
+    if (!q.CallChecked(proto::UnhookEventsRequest{hWinEventHook.value}, &reply)) return FALSE;
+    q.WinEvents().RemoveHook(hWinEventHook.value);
     return TRUE;
 }

@@ -60,6 +60,24 @@ int Box(HWND owner, std::string text, std::string caption, UINT style) {
 
 }  // namespace
 
+namespace qw::desktop {
+
+void ThreadQueue::On(const proto::BoxAnsweredEvent& e) {
+    boxAnswers_[e.id] = e.answer;
+    // Wakes the box's modal loop, which waits in GetMessage.
+    PostLocal(HWND{}, WM_NULL, 0, 0);
+}
+
+bool ThreadQueue::TakeBoxAnswer(uint32_t id, uint32_t* answer) {
+    auto it = boxAnswers_.find(id);
+    if (it == boxAnswers_.end()) return false;
+    *answer = it->second;
+    boxAnswers_.erase(it);
+    return true;
+}
+
+}  // namespace qw::desktop
+
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     // Windows captions an untitled box "Error".
     std::string caption = lpCaption == nullptr ? "Error" : qw::codepage::AnsiToUtf8(lpCaption);

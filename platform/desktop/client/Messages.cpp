@@ -8,9 +8,9 @@
 
 #include "desktop/client/Atoms.h"
 #include "desktop/client/Clock.h"
-#include "desktop/client/Internal.h"
 #include "desktop/client/Marshal.h"
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/client/WindowProcedures.h"
 #include "kernel/CodePage.h"
 #include "kernel/HandleTable.h"
 #include "kernel/Waitable.h"
@@ -36,7 +36,7 @@ bool SendTo(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
         *result = SendToOwnProcedure(hwnd, msg, wParam, lParam);
         return true;
     }
-    return q.SendAndWait(hwnd, f, msg, wParam, lParam, flags, timeoutMs, result);
+    return q.Sends().Send(hwnd, f, msg, wParam, lParam, flags, timeoutMs, result);
 }
 
 std::vector<HWND> TopWindows(ThreadQueue& q) {
@@ -97,7 +97,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     if (hWnd == HWND_BROADCAST) {
         proto::PostBroadcastReply reply;
-        q.PostedThroughServer();
+        q.Sends().PostedThroughServer();
         if (!q.Call(proto::PostBroadcastRequest{Msg, wParam, lParam, MessageTime()}, &reply))
             return FALSE;
         return TRUE;
@@ -111,7 +111,7 @@ BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
         q.PostLocal(hWnd, Msg, wParam, lParam);
         return TRUE;
     }
-    q.PostedThroughServer();
+    q.Sends().PostedThroughServer();
     return q.Notify(proto::PostNotice{hWnd, Msg, wParam, lParam, MessageTime()}) ? TRUE : FALSE;
 }
 
@@ -126,14 +126,11 @@ BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM l
         return TRUE;
     }
     proto::PostThreadReply reply;
-    q.PostedThroughServer();
-    if (!q.Call(proto::PostThreadRequest{idThread, Msg, wParam, lParam, MessageTime()}, &reply))
-        return FALSE;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return FALSE;
-    }
-    return TRUE;
+    q.Sends().PostedThroughServer();
+    return q.CallChecked(proto::PostThreadRequest{idThread, Msg, wParam, lParam, MessageTime()},
+                         &reply)
+               ? TRUE
+               : FALSE;
 }
 
 LRESULT WINAPI SendMessageTimeoutA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
@@ -214,7 +211,7 @@ BOOL WINAPI SendNotifyMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam
         }
         if (Mine(q, f))
             SendToOwnProcedure(target, Msg, wParam, lParam);
-        else if (!q.SendNotify(target, Msg, wParam, lParam))
+        else if (!q.Sends().SendNotify(target, Msg, wParam, lParam))
             return FALSE;
     }
     return TRUE;
@@ -230,7 +227,7 @@ BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
     }
-    q.Retrieve(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, PM_REMOVE, true);
+    q.Retrieve(lpMsg, MessageFilter{hWnd, wMsgFilterMin, wMsgFilterMax}, PM_REMOVE, true);
     return lpMsg->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -245,7 +242,9 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return q.Retrieve(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg, false) ? TRUE : FALSE;
+    return q.Retrieve(lpMsg, MessageFilter{hWnd, wMsgFilterMin, wMsgFilterMax}, wRemoveMsg, false)
+               ? TRUE
+               : FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
@@ -275,7 +274,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* lpMsg) {
         // Only a procedure that this thread's timer names is called: a posted
         // WM_TIMER with a made-up address is not.
         auto proc = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
-        if (q.IsTimerProc(lpMsg->hwnd, lpMsg->wParam, proc)) {
+        if (q.Timers().IsProc(lpMsg->hwnd, lpMsg->wParam, proc)) {
             proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, MessageTime());
             return 0;
         }
@@ -319,23 +318,34 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOO
 }
 
 BOOL WINAPI InSendMessage(void) {
-    return ThreadQueue::Current().InSend() ? TRUE : FALSE;
+    return ThreadQueue::Current().Incoming().InSend() ? TRUE : FALSE;
 }
 
 DWORD WINAPI InSendMessageEx(LPVOID) {
-    return ThreadQueue::Current().InSendFlags();
+    return ThreadQueue::Current().Incoming().InSendFlags();
 }
 
 BOOL WINAPI ReplyMessage(LRESULT lResult) {
-    return ThreadQueue::Current().ReplyEarly(lResult) ? TRUE : FALSE;
+    return ThreadQueue::Current().Incoming().ReplyEarly(lResult) ? TRUE : FALSE;
 }
 
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
-    return ThreadQueue::Current().SetTimer(hWnd, nIDEvent, uElapse, lpTimerFunc);
+    ThreadQueue& q = ThreadQueue::Current();
+    // Timers are the thread's own: only its own windows may have them.
+    if (hWnd && !q.Owns(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return q.Timers().Set(hWnd, nIDEvent, uElapse, lpTimerFunc);
 }
 
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
-    return ThreadQueue::Current().KillTimer(hWnd, uIDEvent) ? TRUE : FALSE;
+    ThreadQueue& q = ThreadQueue::Current();
+    if (hWnd && !q.Owns(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return q.Timers().Kill(hWnd, uIDEvent) ? TRUE : FALSE;
 }
 
 UINT WINAPI GetDoubleClickTime(void) {

@@ -57,11 +57,7 @@ HHOOK SetRemote(int idHook, HOOKPROC proc, HINSTANCE module, DWORD tid) {
     }
     proto::RemoteHookRequest request{true, 0, tid, idHook, path.string(), offset};
     proto::RemoteHookReply reply;
-    if (!ThreadQueue::Current().Call(request, &reply)) return HHOOK();
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return HHOOK();
-    }
+    if (!ThreadQueue::Current().CallChecked(request, &reply)) return HHOOK();
     Installed& i = installed();
     std::lock_guard guard(i.lock);
     i.hooks.insert(reply.hook);
@@ -79,17 +75,14 @@ BOOL UnhookRemote(HHOOK hook) {
     uint32_t id = hook.value & ~kRemoteBit;
     proto::RemoteHookRequest request{false, id, 0, 0, {}, 0};
     proto::RemoteHookReply reply;
-    if (!ThreadQueue::Current().Call(request, &reply)) return FALSE;
-    {
+    bool ok = ThreadQueue::Current().CallChecked(request, &reply);
+    // Whatever the desktop answered, it keeps no such hook now; unanswered, the hook stays.
+    if (ok || reply.error != 0) {
         Installed& i = installed();
         std::lock_guard guard(i.lock);
         i.hooks.erase(id);
     }
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return FALSE;
-    }
-    return TRUE;
+    return ok ? TRUE : FALSE;
 }
 
 }  // namespace qw::desktop::hooks

@@ -57,15 +57,9 @@ bool ReadSessions(std::vector<SessionFact>* sessions) {
 
 BOOL Notify(HWND hWnd, bool add, DWORD flags) {
     proto::SessionNotifyReply reply;
-    if (!ThreadQueue::Current().Call(proto::SessionNotifyRequest{hWnd, add, flags}, &reply)) {
-        SetLastError(ERROR_PIPE_NOT_CONNECTED);
-        return FALSE;
-    }
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return FALSE;
-    }
-    return TRUE;
+    return ThreadQueue::Current().CallChecked(proto::SessionNotifyRequest{hWnd, add, flags}, &reply)
+               ? TRUE
+               : FALSE;
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "desktop/client/Atoms.h"
+#include "desktop/client/Hierarchy.h"
 #include "desktop/client/Hooks.h"
-#include "desktop/client/Internal.h"
+#include "desktop/client/InternalSends.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/client/WindowProcedures.h"
 #include "kernel/CodePage.h"
 
 namespace qw::desktop {
@@ -25,11 +27,7 @@ bool Lookup(ThreadQueue& q, HWND hwnd, WindowFacts* facts) {
 
 bool SetStyleOf(ThreadQueue& q, HWND hwnd, uint32_t which, uint32_t value, uint32_t* previous) {
     proto::SetStyleReply reply;
-    if (!q.Call(proto::SetStyleRequest{hwnd, which, value}, &reply)) return false;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return false;
-    }
+    if (!q.CallChecked(proto::SetStyleRequest{hwnd, which, value}, &reply)) return false;
     *previous = reply.previous;
     return true;
 }
@@ -143,12 +141,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return HWND();
     }
     proto::CreateReply created;
-    if (!q.Call(proto::CreateRequest{cls->name, dwStyle, dwExStyle, hWndParent}, &created))
+    if (!q.CallChecked(proto::CreateRequest{cls->name, dwStyle, dwExStyle, hWndParent}, &created))
         return HWND();
-    if (created.error != 0) {
-        SetLastError(created.error);
-        return HWND();
-    }
     HWND hwnd = created.hwnd;
     auto w = std::make_shared<LocalWindow>();
     w->hwnd = hwnd;
@@ -316,11 +310,7 @@ int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
                                              reinterpret_cast<LPARAM>(lpString)));
     proto::GetTextReply reply;
     lpString[0] = '\0';
-    if (!q.Call(proto::GetTextRequest{hWnd}, &reply)) return 0;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return 0;
-    }
+    if (!q.CallChecked(proto::GetTextRequest{hWnd}, &reply)) return 0;
     size_t n = std::min(reply.text.size(), static_cast<size_t>(nMaxCount - 1));
     std::memcpy(lpString, reply.text.data(), n);
     lpString[n] = '\0';
@@ -333,11 +323,7 @@ int WINAPI GetWindowTextLengthA(HWND hWnd) {
     if (!Lookup(q, hWnd, &f)) return 0;
     if (f.pid == q.Pid()) return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0));
     proto::GetTextReply reply;
-    if (!q.Call(proto::GetTextRequest{hWnd}, &reply)) return 0;
-    if (reply.error != 0) {
-        SetLastError(reply.error);
-        return 0;
-    }
+    if (!q.CallChecked(proto::GetTextRequest{hWnd}, &reply)) return 0;
     return static_cast<int>(reply.text.size());
 }
 
@@ -370,7 +356,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     if (f.pid == q.Pid() && f.tid == q.Tid()) return ShowOwn(hWnd, nCmdShow);
     // Another thread's window: its own thread does it, as Windows sends it there.
     LRESULT result = 0;
-    if (!q.SendInternal(hWnd, kOpShowWindow, static_cast<WPARAM>(nCmdShow), 0, &result))
+    if (!q.Sends().SendInternal(hWnd, kOpShowWindow, static_cast<WPARAM>(nCmdShow), 0, &result))
         return FALSE;
     return result != 0 ? TRUE : FALSE;
 }
@@ -462,12 +448,9 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
             return 0;
         }
         proto::SetOwnerReply reply;
-        if (!q.Call(proto::SetOwnerRequest{hWnd, HWND(static_cast<uint32_t>(dwNewLong))}, &reply))
+        if (!q.CallChecked(proto::SetOwnerRequest{hWnd, HWND(static_cast<uint32_t>(dwNewLong))},
+                           &reply))
             return 0;
-        if (reply.error != 0) {
-            SetLastError(reply.error);
-            return 0;
-        }
         return reply.previous.value;
     }
     auto w = LocalWindows::Find(hWnd);

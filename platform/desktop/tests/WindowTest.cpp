@@ -12,22 +12,17 @@
 #include <vector>
 
 #include "PrintHandles.h"
+#include "testsupport/MessageRecorder.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
 
-struct Seen {
-    HWND hwnd;
-    UINT msg;
-    bool operator==(const Seen&) const = default;
-};
-
-std::vector<Seen>* journal = nullptr;
+qw::test::MessageRecorder* recorder = nullptr;
 LRESULT createResult = 0;
 BOOL ncCreateResult = TRUE;
 
 LRESULT CALLBACK Recording(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (journal != nullptr) journal->push_back({hwnd, msg});
+    if (recorder != nullptr) recorder->Record(hwnd, msg, wp, lp);
     if (msg == WM_NCCREATE && !ncCreateResult) return FALSE;
     if (msg == WM_CREATE) return createResult;
     return DefWindowProcA(hwnd, msg, wp, lp);
@@ -42,7 +37,7 @@ LRESULT CALLBACK Rude(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override {
-        journal = &seen;
+        recorder = &received;
         WNDCLASSA wc{};
         wc.lpfnWndProc = Recording;
         wc.lpszClassName = "TestClass";
@@ -50,31 +45,25 @@ protected:
         atom = RegisterClassA(&wc);
         ASSERT_NE(atom, 0);
     }
-    void TearDown() override { journal = nullptr; }
+    void TearDown() override { recorder = nullptr; }
 
     HWND Make(const char* title, DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = HWND(),
               const char* cls = "TestClass") {
         return CreateWindowExA(0, cls, title, style, 0, 0, 10, 10, parent, HMENU(), HINSTANCE(),
                                nullptr);
     }
-    std::vector<UINT> Messages() const {
-        std::vector<UINT> out;
-        for (const Seen& s : seen) out.push_back(s.msg);
-        return out;
-    }
-
     qw::test::TestMachine machine;
-    std::vector<Seen> seen;
+    qw::test::MessageRecorder received;
     ATOM atom = 0;
 };
 
 TEST_F(Windows, CreationSendsNcCreateThenCreateAndDestructionDestroyThenNcDestroy) {
     HWND hwnd = Make("Main");
     ASSERT_TRUE(hwnd);
-    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE}));
-    seen.clear();
+    EXPECT_TRUE(received.Saw({WM_NCCREATE, WM_CREATE}));
+    received.Clear();
     EXPECT_TRUE(DestroyWindow(hwnd));
-    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_TRUE(received.Saw({WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
@@ -83,14 +72,14 @@ TEST_F(Windows, CreationThatAHandlerRefusesReturnsNullAndLeavesNoWindow) {
     HWND hwnd = Make("Refused");
     createResult = 0;
     EXPECT_FALSE(hwnd);
-    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_TRUE(received.Saw({WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(FindWindowA("TestClass", "Refused"));
 
-    seen.clear();
+    received.Clear();
     ncCreateResult = FALSE;
     EXPECT_FALSE(Make("Refused too"));
     ncCreateResult = TRUE;
-    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_NCDESTROY}));
+    EXPECT_TRUE(received.Saw({WM_NCCREATE, WM_NCDESTROY}));
     EXPECT_FALSE(FindWindowA("TestClass", nullptr));
 }
 
@@ -219,16 +208,21 @@ TEST_F(Windows, ChildrenHaveAParentPopupsAnOwnerAndDieWithThem) {
     EXPECT_FALSE(Make("Bad parent", WS_CHILD, HWND(0x00ABCDEF)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 
-    seen.clear();
+    received.Clear();
     EXPECT_TRUE(DestroyWindow(top));
     // Owned windows go first; WM_DESTROY runs down the tree, WM_NCDESTROY comes back up.
-    std::vector<Seen> expected = {
-        {overlapped, WM_DESTROY}, {overlapped, WM_NCDESTROY}, {popup, WM_DESTROY},
-        {popup, WM_NCDESTROY},    {top, WM_DESTROY},          {child, WM_DESTROY},
-        {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY},
+    EXPECT_TRUE(received.Saw({
+        {overlapped, WM_DESTROY},
+        {overlapped, WM_NCDESTROY},
+        {popup, WM_DESTROY},
+        {popup, WM_NCDESTROY},
+        {top, WM_DESTROY},
+        {child, WM_DESTROY},
+        {grandchild, WM_DESTROY},
+        {grandchild, WM_NCDESTROY},
+        {child, WM_NCDESTROY},
         {top, WM_NCDESTROY},
-    };
-    EXPECT_EQ(seen, expected);
+    }));
     for (HWND h : {top, child, grandchild, popup, overlapped}) EXPECT_FALSE(IsWindow(h));
 }
 
@@ -237,9 +231,9 @@ TEST_F(Windows, ShowWindowChangesVisibilityAndTellsTheWindowFirst) {
     HWND child = Make("Child", WS_CHILD | WS_VISIBLE, hwnd);
     EXPECT_FALSE(IsWindowVisible(hwnd));
     EXPECT_FALSE(IsWindowVisible(child));  // visible itself, but its parent is not
-    seen.clear();
+    received.Clear();
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
-    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SHOWWINDOW}));
+    EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0}}));
     EXPECT_TRUE(IsWindowVisible(hwnd));
     EXPECT_TRUE(IsWindowVisible(child));
     EXPECT_TRUE(ShowWindow(hwnd, SW_SHOWNORMAL));
@@ -312,6 +306,7 @@ TEST_F(Windows, CloseDestroysThroughDefWindowProc) {
 
 TEST_F(Windows, AnotherThreadMayShowButNotDestroyAWindow) {
     HWND hwnd = Make("Owner's");
+    received.Clear();
     std::thread other([hwnd] {
         SetLastError(0xdeadbeef);
         EXPECT_FALSE(DestroyWindow(hwnd));
@@ -325,7 +320,7 @@ TEST_F(Windows, AnotherThreadMayShowButNotDestroyAWindow) {
     while (GetMessageA(&msg, HWND(), 0, 0) > 0 && msg.message != WM_USER + 9)
         DispatchMessageA(&msg);
     other.join();
-    EXPECT_EQ(Messages().back(), static_cast<UINT>(WM_SHOWWINDOW));
+    EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0}}));
     EXPECT_TRUE(IsWindow(hwnd));
 }
 

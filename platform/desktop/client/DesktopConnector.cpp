@@ -1,4 +1,4 @@
-#include "desktop/client/Session.h"
+#include "desktop/client/DesktopConnector.h"
 
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -14,12 +14,13 @@
 
 namespace qw::desktop {
 
-Session& Session::Get() {
-    static Session* session = new Session;  // outlives the threads that still use it at exit
-    return *session;
+DesktopConnector& DesktopConnector::Get() {
+    static DesktopConnector* connector =
+        new DesktopConnector;  // outlives the threads that still use it at exit
+    return *connector;
 }
 
-void Session::DecideLocked() {
+void DesktopConnector::DecideLocked() {
     if (mode_ != Mode::Undecided) return;
     if (Machine* machine = Machine::TryCurrent()) {
         socketPath_ = machine->SocketPath();
@@ -44,7 +45,7 @@ void Session::DecideLocked() {
     }
 }
 
-int Session::OpenChannel() {
+int DesktopConnector::Connect() {
     std::lock_guard guard(lock_);
     DecideLocked();
     if (mode_ == Mode::Server) {
@@ -64,13 +65,13 @@ int Session::OpenChannel() {
     return -1;
 }
 
-bool Session::InProcess() {
+bool DesktopConnector::InProcess() {
     std::lock_guard guard(lock_);
     DecideLocked();
     return mode_ == Mode::InProcess;
 }
 
-bool Session::RequireServer() {
+bool DesktopConnector::RequireServer() {
     std::lock_guard guard(lock_);
     if (mode_ == Mode::Undecided) {
         serverOnly_ = true;
@@ -86,7 +87,7 @@ bool Session::RequireServer() {
     return mode_ == Mode::Server;
 }
 
-void Session::AttachTable(int fd) {
+void DesktopConnector::AttachTable(int fd) {
     if (fd < 0) return;
     std::lock_guard guard(lock_);
     struct stat st {};

@@ -18,12 +18,12 @@ namespace server {
 class Server;
 }
 
-class Session {
+class DesktopConnector {
 public:
-    static Session& Get();
+    static DesktopConnector& Get();
 
     // A connected socket for a new thread's queue; -1 when the desktop cannot be reached.
-    int OpenChannel();
+    int Connect();
     // Maps the shared window table from the greeting's descriptor (once; later ones are closed).
     void AttachTable(int fd);
     const SharedWindowTable* Table() const { return table_.load(std::memory_order_acquire); }

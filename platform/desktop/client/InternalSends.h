@@ -1,0 +1,17 @@
+// Window-manager work that must run in the thread that owns a window, asked
+// for by another thread (Windows does ShowWindow on another thread's window by
+// sending to that thread). Travels as a send with proto::kSendInternal.
+#pragma once
+
+#include <winuser.h>
+
+namespace qw::desktop {
+
+enum InternalOp : UINT {
+    kOpShowWindow = 1,  // wParam: nCmdShow
+};
+
+// Runs `op` for `hwnd` in its owning thread; the result goes back to the asker.
+LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM lParam);
+
+}  // namespace qw::desktop
