@@ -22,11 +22,19 @@ constexpr char kSystemFonts[] = "/usr/share/fonts";
 
 // Our own configuration, so that text looks the same whatever the user's fontconfig
 // says: the system's caches, and Windows' simulations for a face without italics or
-// bold (slanted outlines, emboldened strokes).
+// bold (slanted outlines, emboldened strokes). fonts-wine's Tahoma Bold has bold
+// advances but the regular outlines (and bold bitmaps for some letters only), so its
+// strokes are emboldened and its bitmaps left unused.
 constexpr char kConfig[] = R"(<?xml version="1.0"?>
 <fontconfig>
   <cachedir prefix="xdg">fontconfig</cachedir>
   <cachedir>/var/cache/fontconfig</cachedir>
+  <match target="font">
+    <test name="family"><string>Tahoma</string></test>
+    <test name="weight" compare="more_eq"><const>bold</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
   <match target="font">
     <test name="slant" compare="eq"><const>roman</const></test>
     <test target="pattern" name="slant" compare="not_eq"><const>roman</const></test>

@@ -143,8 +143,8 @@ double Centre(int c, int width) {
     return width % 2 ? c + 0.5 : c;
 }
 
-void StrokeWide(DeviceContext& dc, const Pen& pen, const RECT& bounds) {
-    cairo_t* cr = dc.Cairo();
+// Strokes the path already on `cr` (the DC's cairo context).
+void StrokeWide(DeviceContext& dc, cairo_t* cr, const Pen& pen, const RECT& bounds) {
     cairo_set_line_width(cr, pen.Width());
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -218,7 +218,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     int w = pen.Width();
     cairo_move_to(cr, Centre(from.x, w), Centre(from.y, w));
     cairo_line_to(cr, Centre(x, w), Centre(y, w));
-    StrokeWide(*dc, pen, Ordered(from.x, from.y, x, y));
+    StrokeWide(*dc, cr, pen, Ordered(from.x, from.y, x, y));
     return TRUE;
 }
 
@@ -262,7 +262,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     }
     RectPath(cr, Centre(r.left, w), Centre(r.top, w), Centre(r.right - 1, w),
              Centre(r.bottom - 1, w));
-    StrokeWide(*dc, pen, r);
+    StrokeWide(*dc, cr, pen, r);
     return TRUE;
 }
 
@@ -287,7 +287,7 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     }
     if (pen) {
         RoundPath(cr, l, t, rt, b, w, h);
-        StrokeWide(*dc, *dc->pen.object, r);
+        StrokeWide(*dc, cr, *dc->pen.object, r);
     }
     return TRUE;
 }

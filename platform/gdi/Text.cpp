@@ -6,6 +6,7 @@
 
 #include "gdi/FontSystem.h"
 #include "gdi/Rects.h"
+#include "gdi/TextCheck.h"
 #include "gdi/TextDrawing.h"
 #include "kernel/CodePage.h"
 
@@ -98,3 +99,14 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     *lptm = dc->font.object->Face()->metrics;
     return TRUE;
 }
+
+namespace qw::gdi {
+
+int UnknownGlyphs(HDC hdc, std::u16string_view wide) {
+    std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
+    if (!dc) return -1;
+    std::lock_guard lock(text::Mutex());
+    return text::Line(*dc->font.object->Face(), wide).UnknownGlyphs();
+}
+
+}  // namespace qw::gdi
