@@ -130,37 +130,30 @@ void CheckBox(Painter& p, const RECT& rc, UINT state) {
 
 void RadioButton(Painter& p, const RECT& rc, UINT state) {
     RECT box = GlyphBox(rc, 12);
-    cairo_t* cr = p.dc.Cairo();
-    double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-    double r = (box.right - box.left) / 2.0;
-    // Two half rings (dark above the rising diagonal, light below), then the inside.
-    auto half = [&](double radius, int upper, int lower) {
-        for (int part = 0; part < 2; ++part) {
-            cairo_save(cr);
-            cairo_move_to(cr, box.left - 1, box.bottom + 1);
-            cairo_line_to(cr, box.right + 1, box.top - 1);
-            cairo_line_to(cr, part == 0 ? box.left - 1 : box.right + 1,
-                          part == 0 ? box.top - 1 : box.bottom + 1);
-            cairo_close_path(cr);
-            cairo_clip(cr);
-            cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
-            p.dc.SetSource(GetSysColor(part == 0 ? upper : lower));
-            cairo_fill(cr);
-            cairo_restore(cr);
+    int size = box.right - box.left;
+    double centre = (size - 1) / 2.0, r = size / 2.0;
+    int face = (state & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW;
+    int dot = (state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT;
+    // Two rings by each pixel's distance from the centre: dark above the rising
+    // diagonal, light below it, as light from the top left falls on a hollow.
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double d = std::hypot(x - centre, y - centre);
+            bool upper = x + y < size - 1;
+            int color;
+            if (d > r)
+                continue;
+            else if (d > r - 1.2)
+                color = upper ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+            else if (d > r - 2.2)
+                color = upper ? COLOR_3DDKSHADOW : COLOR_3DLIGHT;
+            else if ((state & DFCS_CHECKED) && d < r / 3 + 0.4)
+                color = dot;
+            else
+                color = face;
+            p.Pixel(box.left + x, box.top + y, color);
         }
-    };
-    half(r, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-    half(r - 1, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
-    cairo_arc(cr, cx, cy, r - 2, 0, 2 * M_PI);
-    p.dc.SetSource(
-        GetSysColor((state & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW));
-    cairo_fill(cr);
-    if (state & DFCS_CHECKED) {
-        cairo_arc(cr, cx, cy, std::max(1.5, r / 3), 0, 2 * M_PI);
-        p.dc.SetSource(GetSysColor((state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
-        cairo_fill(cr);
     }
-    p.touched.push_back(box);
 }
 
 // Three pairs of shadow lines, each with a highlight line above it, running across the

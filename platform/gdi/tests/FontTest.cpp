@@ -99,6 +99,28 @@ TEST_F(Fonts, BoldIsHeavierAndWider) {
     EXPECT_EQ(heavy.cy, regular.cy);
 }
 
+TEST_F(Fonts, BoldStrokesAreHeavierInLatinAsInCyrillic) {
+    // More ink, not only wider spacing.
+    auto ink = [&](const LOGFONTA& log, const char* utf8) {
+        canvas.Clear(kWhite);
+        HFONT font = CreateFontIndirectA(&log);
+        SelectObject(canvas.dc(), font);
+        std::string text = codepage::Utf8ToAnsi(utf8);
+        TextOutA(canvas.dc(), 2, 2, text.data(), int(text.size()));
+        SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+        return canvas.DarkPixels({0, 0, canvas.width(), canvas.height()});
+    };
+    for (LONG height : {-11, -13, -16}) {
+        for (const char* text : {"ARVENTO Quellwatt", "Утилита"}) {
+            int regular = ink(Log("Tahoma", height), text);
+            int bold = ink(Log("Tahoma", height, FW_BOLD), text);
+            EXPECT_GT(bold * 10, regular * 12)
+                << text << " " << height << ": " << bold << " against " << regular;
+        }
+    }
+}
+
 TEST_F(Fonts, TextIsMeasuredCharacterByCharacter) {
     // GDI does not kern: a pair measures what its two characters do.
     LOGFONTA log = Log("Tahoma", -16);

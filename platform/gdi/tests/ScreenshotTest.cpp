@@ -155,5 +155,121 @@ TEST(Screenshots, TheTrayMenu) {
     DeleteObject(frame);
 }
 
+LOGFONTA Log(const char* face, LONG height, LONG weight) {
+    LOGFONTA log{};
+    log.lfHeight = height;
+    log.lfWeight = weight;
+    log.lfCharSet = DEFAULT_CHARSET;
+    std::strncpy(log.lfFaceName, face, LF_FACESIZE - 1);
+    return log;
+}
+
+// A settings page as the applet draws it: a rounded window region with a square corner,
+// two panels, two-pixel frame lines, captions, a word-wrapped description, buttons,
+// check boxes, a focus rectangle and the size grip.
+TEST(Screenshots, ASettingsPage) {
+    TestMachine machine;
+    const int width = 400, height = 300;
+    Canvas canvas(width, height, GetSysColor(COLOR_BTNFACE));
+    HDC dc = canvas.dc();
+
+    HRGN shape = CreateRoundRectRgn(0, 0, width, height - 30, 45, 45);
+    HRGN corner = CreateRectRgn(0, 0, 45, 45);
+    CombineRgn(shape, shape, corner, RGN_OR);
+    HBRUSH outer = CreateSolidBrush(RGB(135, 201, 196));
+    FillRgn(dc, shape, outer);
+    SelectClipRgn(dc, shape);
+    Fill(dc, {9, 80, width - 10, height - 41}, RGB(185, 223, 220));
+    SelectClipRgn(dc, HRGN());
+
+    LOGFONTA dialogLog = Log("MS Sans Serif", -11, FW_NORMAL);
+    LOGFONTA titleLog = Log("MS Sans Serif", -13, FW_BOLD);
+    HFONT dialog = CreateFontIndirectA(&dialogLog);
+    HFONT title = CreateFontIndirectA(&titleLog);
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, title);
+    Text(dc, "Базовые настройки", {50, 14, width - 20, 34}, DT_SINGLELINE | DT_VCENTER);
+    SelectObject(dc, dialog);
+    Text(dc,
+         "Параметры яркости дисплея, управления процессором и охлаждением, а также время до "
+         "отключения монитора и жёсткого диска для выбранного профиля.",
+         {50, 36, width - 20, 78}, DT_WORDBREAK);
+
+    HPEN light = CreatePen(PS_SOLID, 2, RGB(172, 172, 172));
+    HPEN dark = CreatePen(PS_SOLID, 2, RGB(120, 156, 153));
+    HGDIOBJ oldPen = SelectObject(dc, light);
+    MoveToEx(dc, 24, 102, nullptr);
+    LineTo(dc, width - 24, 102);
+    LineTo(dc, width - 24, 190);
+    SelectObject(dc, dark);
+    LineTo(dc, 24, 190);
+    LineTo(dc, 24, 102);
+    SelectObject(dc, oldPen);
+    Fill(dc, {26, 104, width - 26, 189}, GetSysColor(COLOR_WINDOW));
+
+    struct Row {
+        const char* text;
+        UINT state;
+    } rows[] = {{"&Яркость по уровню заряда батареи", DFCS_BUTTONCHECK | DFCS_CHECKED},
+                {"Снижать частоту процессора при простое", DFCS_BUTTONCHECK},
+                {"Охлаждение: бесшумное", DFCS_BUTTONRADIO | DFCS_CHECKED},
+                {"Охлаждение: производительное", DFCS_BUTTONRADIO}};
+    int y = 110;
+    for (const Row& row : rows) {
+        RECT box{34, y, 47, y + 13};
+        DrawFrameControl(dc, &box, DFC_BUTTON, row.state);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        Text(dc, row.text, {54, y, width - 30, y + 13},
+             DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        y += 19;
+    }
+    RECT focus{52, 110, 250, 124};
+    DrawFocusRect(dc, &focus);
+
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    Text(dc, "<- Экономия ресурса", {25, 196, 200, 210}, DT_SINGLELINE);
+    Text(dc, "Высокая производительность ->", {200, 196, width - 25, 210},
+         DT_SINGLELINE | DT_RIGHT);
+
+    const char* buttons[] = {"OK", "Отмена", "&Применить"};
+    for (int i = 0; i < 3; ++i) {
+        RECT b{width - 270 + i * 80, height - 27, width - 270 + i * 80 + 75, height - 4};
+        DrawFrameControl(dc, &b, DFC_BUTTON, DFCS_BUTTONPUSH | (i == 1 ? DFCS_PUSHED : 0));
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        if (i == 1) b = {b.left + 1, b.top + 1, b.right + 1, b.bottom + 1};  // pushed in
+        Text(dc, buttons[i], b, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
+    RECT grip{width - 20, height - 20, width, height};
+    DrawFrameControl(dc, &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+
+    std::filesystem::path path = canvas.Save(machine.Dir(), "page");
+    EXPECT_TRUE(LooksLikePng(path, width, height));
+    // What the picture must show: the square corner, the cut ones, the panel.
+    EXPECT_EQ(canvas.At(0, 0), RGB(135, 201, 196));
+    EXPECT_EQ(canvas.At(width - 1, 0), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(canvas.At(width / 2, 150), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(canvas.At(width / 2, 101), RGB(172, 172, 172));
+    for (HGDIOBJ o : {HGDIOBJ(shape), HGDIOBJ(corner), HGDIOBJ(outer), HGDIOBJ(dialog),
+                      HGDIOBJ(title), HGDIOBJ(light), HGDIOBJ(dark)})
+        DeleteObject(o);
+}
+
+// The initialisation wizard's text on a Japanese machine, in Tahoma 8 as its dialogs ask.
+TEST(Screenshots, JapaneseText) {
+    TestMachine machine("os.codepage = 932\n");
+    Canvas canvas(300, 60, GetSysColor(COLOR_BTNFACE));
+    LOGFONTA log = Log("Tahoma", -11, FW_NORMAL);
+    HFONT font = CreateFontIndirectA(&log);
+    SelectObject(canvas.dc(), font);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    Text(canvas.dc(), "ARVENTO Quellwatt 初期化ウィザード", {10, 8, 290, 24}, DT_SINGLELINE);
+    Text(canvas.dc(), "初期状態に戻すには［次へ］をクリックしてください。", {10, 28, 290, 56},
+         DT_WORDBREAK);
+    EXPECT_GT(canvas.DarkPixels({10, 8, 290, 56}), 200);
+    EXPECT_TRUE(LooksLikePng(canvas.Save(machine.Dir(), "japanese"), 300, 60));
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
 }  // namespace
 }  // namespace qw::test
