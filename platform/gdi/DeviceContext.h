@@ -4,7 +4,6 @@
 // origin.
 #pragma once
 
-#include <cairo.h>
 #include <wingdi.h>
 
 #include <memory>
@@ -80,22 +79,16 @@ public:
     int BitsPerPixel() const { return IsMonochrome() ? 1 : 32; }
     // The pixel that a colour becomes on this DC's target.
     uint32_t Pixel(COLORREF color) const;
-    // Sets cairo's source to the colour as this DC's target holds it.
-    void SetSource(COLORREF color);
+    // Everything drawing may touch, in the buffer's coordinates.
+    const Region& BufferClip();
 
-    // Cairo over the target, in the DC's coordinates, clipped; null for an empty
-    // target. Call Done() with the bounds touched after drawing.
-    cairo_t* Cairo();
-    // Direct pixel work: the clip rectangles (in buffer coordinates) that meet `bounds`
-    // (in the DC's coordinates), after cairo's work has reached the memory.
-    std::vector<RECT> PixelRects(const RECT& bounds);
-    // After drawing inside `bounds` (DC coordinates): a monochrome target keeps black and
-    // white only, and the bitmap is marked as drawn.
-    void Done(const RECT& bounds);
+    // What the drawing library keeps for this DC (its cairo context over the target),
+    // dropped when the target changes; the counter tells it when the clip did.
+    std::shared_ptr<void> renderer;
+    unsigned clipVersion = 0;
 
 private:
-    void DropCairo();
-    const Region& BufferClip();
+    void TargetChanged();
 
     bool memory_;
     Selected<Bitmap> bitmap_;
@@ -104,9 +97,6 @@ private:
     std::optional<Region> visible_;     // DC coordinates
     std::optional<Region> clip_;        // DC coordinates
     std::optional<Region> bufferClip_;  // everything allowed, in buffer coordinates
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cairo_ = nullptr;
-    bool cairoClipValid_ = false;
 };
 
 // The DC behind a handle, or null with ERROR_INVALID_HANDLE.

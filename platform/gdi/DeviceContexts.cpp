@@ -1,4 +1,4 @@
-// CreateCompatibleDC, DeleteDC, the DC's colours and modes, its clip region, its
+// CreateCompatibleDC, DeleteDC, the DC's colours, modes and current position, its clip region, its
 // capabilities; and the DCs over the window layer's pixels.
 #include <wingdi.h>
 
@@ -75,6 +75,14 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
         default:
             return 0;
     }
+}
+
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
+    if (!dc) return FALSE;
+    if (lppt) *lppt = dc->position;
+    dc->position = {x, y};
+    return TRUE;
 }
 
 BOOL WINAPI GdiFlush(void) {

@@ -1,17 +1,14 @@
-// CreateFontIndirectA: a font is its LOGFONTA until something draws with it.
+// CreateFontIndirectA: a font is its LOGFONTA until something draws with it (the
+// drawing library finds its face).
 #include "gdi/Font.h"
 
-#include "gdi/FontSystem.h"
+#include <errhandlingapi.h>
+#include <winerror.h>
 
 namespace qw::gdi {
 
 Font::Font(const LOGFONTA& log) : log_(log) {
     log_.lfFaceName[LF_FACESIZE - 1] = '\0';
-}
-
-std::shared_ptr<const text::Face> Font::Face() const {
-    if (!face_) face_ = text::Realize(log_);
-    return face_;
 }
 
 }  // namespace qw::gdi

@@ -19,7 +19,7 @@ public:
     DWORD Type() const override { return OBJ_FONT; }
     const LOGFONTA& Log() const { return log_; }
     // The installed font that draws it, at its size; loads the fonts on the first call.
-    // Call with the text lock held (text::Lock).
+    // Defined in the drawing library; call it there, with the text lock held.
     std::shared_ptr<const text::Face> Face() const;
 
 private:

@@ -1,7 +1,8 @@
-// A region: a set of pixels made of rectangles (pixman's regions, through cairo).
+// A region: a set of pixels kept as rectangles in bands, as Windows keeps them: sorted
+// top to bottom, each band a run of rows holding the same spans, left to right, that
+// neither overlap nor touch; equal neighbouring bands are one.
 #pragma once
 
-#include <cairo.h>
 #include <wingdi.h>
 
 #include <vector>
@@ -12,11 +13,13 @@ namespace qw::gdi {
 
 class Region : public Object {
 public:
-    Region();
+    Region() = default;
     explicit Region(const RECT& rect);
-    Region(const Region& other);
-    Region& operator=(const Region& other);
-    ~Region() override;
+    Region(const Region& other) : Object(), rects_(other.rects_) {}
+    Region& operator=(const Region& other) {
+        rects_ = other.rects_;
+        return *this;
+    }
 
     DWORD Type() const override { return OBJ_REGION; }
 
@@ -25,19 +28,20 @@ public:
     RECT Box() const;
     bool Contains(int x, int y) const;
     bool Equals(const Region& other) const;
-    std::vector<RECT> Rects() const;
+    const std::vector<RECT>& Rects() const { return rects_; }
 
     void Set(const RECT& rect);
     void Offset(int dx, int dy);
-    // RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF of this and `other`, kept here.
+    // RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF of this and `other`, kept here; false for
+    // another mode.
     bool Combine(const Region& other, int mode);
     void Intersect(const RECT& rect);
-    void AddRect(int left, int top, int right, int bottom);
 
-    const cairo_region_t* Raw() const { return region_; }
+    // Builds a region row by row, top to bottom: one span [left, right) of row y.
+    void AppendRow(int y, int left, int right);
 
 private:
-    cairo_region_t* region_;
+    std::vector<RECT> rects_;
 };
 
 }  // namespace qw::gdi

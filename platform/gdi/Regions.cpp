@@ -59,7 +59,7 @@ HRGN WINAPI CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w, int h) {
         }
         int left = r.left + static_cast<int>(std::lround(inset));
         int right = r.right - static_cast<int>(std::lround(inset));
-        region->AddRect(left, y, right, y + 1);
+        region->AppendRow(y, left, right);
     }
     return Register(std::move(region));
 }

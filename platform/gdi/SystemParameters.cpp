@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "gdi/FontSystem.h"
+#include "gdi/Charset.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ LOGFONTA Font(const char* face, LONG height, LONG weight) {
     log.lfHeight = height;
     log.lfWeight = weight;
     // The fonts carry the machine's character set, as a localised Windows has them.
-    log.lfCharSet = qw::gdi::text::MachineCharset();
+    log.lfCharSet = qw::gdi::MachineCharset();
     std::strncpy(log.lfFaceName, face, LF_FACESIZE - 1);
     return log;
 }

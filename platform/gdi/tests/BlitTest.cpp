@@ -108,6 +108,17 @@ TEST(Blit, ACopyWithinOneBitmapReadsThePixelsAsTheyWere) {
     for (int x = 0; x < 10; ++x) SetPixel(canvas.dc(), x, 0, RGB(x, 0, 0));
     ASSERT_TRUE(BitBlt(canvas.dc(), 2, 0, 8, 1, canvas.dc(), 0, 0, SRCCOPY));
     for (int x = 2; x < 10; ++x) EXPECT_EQ(canvas.At(x, 0), RGB(x - 2, 0, 0)) << x;
+    // Rows moved down and up over themselves, as scrolling does.
+    Canvas column(1, 10);
+    for (int y = 0; y < 10; ++y) SetPixel(column.dc(), 0, y, RGB(0, y, 0));
+    ASSERT_TRUE(BitBlt(column.dc(), 0, 3, 1, 7, column.dc(), 0, 0, SRCCOPY));
+    for (int y = 3; y < 10; ++y) EXPECT_EQ(column.At(0, y), RGB(0, y - 3, 0)) << y;
+    ASSERT_TRUE(BitBlt(column.dc(), 0, 0, 1, 7, column.dc(), 0, 3, SRCCOPY));
+    for (int y = 0; y < 7; ++y) EXPECT_EQ(column.At(0, y), RGB(0, y, 0)) << y;
+    // Stretched within one bitmap too.
+    ASSERT_TRUE(StretchBlt(canvas.dc(), 0, 0, 10, 1, canvas.dc(), 5, 0, 5, 1, SRCCOPY));
+    EXPECT_EQ(canvas.At(0, 0), RGB(3, 0, 0));
+    EXPECT_EQ(canvas.At(9, 0), RGB(7, 0, 0));
 }
 
 }  // namespace

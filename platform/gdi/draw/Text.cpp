@@ -4,13 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/FontSystem.h"
 #include "gdi/Rects.h"
-#include "gdi/TextCheck.h"
-#include "gdi/TextDrawing.h"
+#include "gdi/draw/Entries.h"
+#include "gdi/draw/FontSystem.h"
+#include "gdi/draw/Render.h"
+#include "gdi/draw/TextDrawing.h"
 #include "kernel/CodePage.h"
 
 namespace qw::gdi::text {
+
+using draw::Cairo;
+using draw::Done;
+using draw::SetSource;
 
 std::u16string Wide(LPCSTR text, int count) {
     size_t n = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
@@ -19,7 +24,7 @@ std::u16string Wide(LPCSTR text, int count) {
 
 void DrawLine(DeviceContext& dc, const Face& face, const Line& line, int x, int top,
               const LineStyle& style) {
-    cairo_t* cr = dc.Cairo();
+    cairo_t* cr = Cairo(dc);
     if (cr == nullptr) return;
     RECT cell{x, top, x + line.Width(), top + face.metrics.tmHeight};
     cairo_save(cr);
@@ -29,11 +34,11 @@ void DrawLine(DeviceContext& dc, const Face& face, const Line& line, int x, int 
         cairo_clip(cr);
     }
     if (dc.bkMode == OPAQUE && style.drawText) {
-        dc.SetSource(dc.bkColor);
+        SetSource(dc, cr, dc.bkColor);
         cairo_rectangle(cr, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top);
         cairo_fill(cr);
     }
-    dc.SetSource(dc.textColor);
+    SetSource(dc, cr, dc.textColor);
     if (style.drawText) line.Draw(cr, x, top + face.metrics.tmAscent);
     if (style.underline >= 0) {
         int ux = 0, uw = 0;
@@ -50,12 +55,12 @@ void DrawLine(DeviceContext& dc, const Face& face, const Line& line, int x, int 
     touched.right += face.em / 2;
     touched.top -= face.em / 2;
     touched.bottom += face.em / 2;
-    dc.Done(touched);
+    Done(dc, touched);
 }
 
 }  // namespace qw::gdi::text
 
-using namespace qw::gdi;
+namespace qw::gdi::draw {
 
 BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
@@ -100,8 +105,6 @@ BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     return TRUE;
 }
 
-namespace qw::gdi {
-
 int UnknownGlyphs(HDC hdc, std::u16string_view wide) {
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
     if (!dc) return -1;
@@ -109,4 +112,4 @@ int UnknownGlyphs(HDC hdc, std::u16string_view wide) {
     return text::Line(*dc->font.object->Face(), wide).UnknownGlyphs();
 }
 
-}  // namespace qw::gdi
+}  // namespace qw::gdi::draw

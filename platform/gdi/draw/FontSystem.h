@@ -38,7 +38,4 @@ std::shared_ptr<const Face> Realize(const LOGFONTA& log);
 // The installed families that draw a face name, best first, as a pango family list.
 std::string FamiliesFor(const LOGFONTA& log);
 
-// The character set that DEFAULT_CHARSET stands for: the machine's ANSI code page's.
-BYTE MachineCharset();
-
 }  // namespace qw::gdi::text

@@ -1,5 +1,5 @@
 // Lines of text through pango.
-#include "gdi/TextLine.h"
+#include "gdi/draw/TextLine.h"
 
 #include <pango/pangocairo.h>
 

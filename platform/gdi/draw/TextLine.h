@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gdi/FontSystem.h"
+#include "gdi/draw/FontSystem.h"
 
 namespace qw::gdi::text {
 

@@ -2,12 +2,15 @@
 #include <wingdi.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
-#include "gdi/FontSystem.h"
-#include "gdi/TextDrawing.h"
-#include "gdi/TextLayout.h"
+#include "gdi/draw/Entries.h"
+#include "gdi/draw/FontSystem.h"
+#include "gdi/draw/TextDrawing.h"
+#include "gdi/draw/TextLayout.h"
 
-using namespace qw::gdi;
+namespace qw::gdi::draw {
 
 int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
@@ -29,8 +32,17 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
     std::shared_ptr<const text::Face> face = dc->font.object->Face();
     const TEXTMETRICA& tm = face->metrics;
     int width = lprc->right - lprc->left;
-    std::vector<text::LaidLine> lines = text::LayOut(
-        wide, format, width, [&](std::u16string_view s) { return text::Width(*face, s); });
+    // Each text is laid out once: what was measured is what is drawn.
+    std::map<std::u16string, std::unique_ptr<text::Line>, std::less<>> laidOut;
+    auto lineOf = [&](std::u16string_view s) -> const text::Line& {
+        auto it = laidOut.find(s);
+        if (it == laidOut.end())
+            it = laidOut.emplace(std::u16string(s), std::make_unique<text::Line>(*face, s)).first;
+        return *it->second;
+    };
+    std::vector<text::LaidLine> lines =
+        text::LayOut(wide, format, width,
+                     [&](std::u16string_view s) { return s.empty() ? 0 : lineOf(s).Width(); });
 
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     int total = lineHeight * static_cast<int>(lines.size());
@@ -66,11 +78,12 @@ int WINAPI DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT fo
         else if (format & DT_RIGHT)
             x = lprc->right - laid.width;
         if (!laid.text.empty()) {
-            text::Line line(*face, laid.text);
             style.underline = laid.underline;
-            text::DrawLine(*dc, *face, line, x, y, style);
+            text::DrawLine(*dc, *face, lineOf(laid.text), x, y, style);
         }
         y += lineHeight;
     }
     return answer;
 }
+
+}  // namespace qw::gdi::draw

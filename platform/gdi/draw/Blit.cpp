@@ -3,14 +3,17 @@
 #include <wingdi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "gdi/Color.h"
 #include "gdi/DeviceContext.h"
 #include "gdi/Rects.h"
-#include "gdi/Rop.h"
+#include "gdi/draw/Entries.h"
+#include "gdi/draw/Render.h"
+#include "gdi/draw/Rop.h"
 
-using namespace qw::gdi;
+namespace qw::gdi::draw {
 
 namespace {
 
@@ -50,6 +53,8 @@ public:
         }
     }
 
+    bool IsPlain() const { return mode_ == Mode::Plain; }
+
     RECT Bounds() const {
         return {-origin_.x, -origin_.y, pixels_.width - origin_.x, pixels_.height - origin_.y};
     }
@@ -61,6 +66,28 @@ private:
     Mode mode_ = Mode::Plain;
     uint32_t black_ = 0, white_ = 0, background_ = 0;
 };
+
+// A plain copy of the same size: whole rows at a time (in the order that keeps an
+// overlapping copy within one bitmap right).
+void CopyRows(DeviceContext& src, DeviceContext& dst, const RECT& dest, POINT toSource) {
+    PixelBuffer in = src.Pixels(), out = dst.Pixels();
+    POINT si = src.Origin(), di = dst.Origin();
+    RECT sourceBounds{-si.x, -si.y, in.width - si.x, in.height - si.y};
+    // The destination pixels whose source exists, in the destination DC's coordinates.
+    RECT wanted = Intersection(dest, Offset(sourceBounds, -toSource.x, -toSource.y));
+    std::vector<RECT> rects = PixelRects(dst, wanted);
+    bool upward = in.top == out.top && toSource.y < 0;
+    for (const RECT& c : rects) {
+        size_t bytes = static_cast<size_t>(c.right - c.left) * 4;
+        for (int i = 0; i < c.bottom - c.top; ++i) {
+            int y = upward ? c.bottom - 1 - i : c.top + i;
+            int sy = y - di.y + toSource.y + si.y;
+            int sx = c.left - di.x + toSource.x + si.x;
+            std::memmove(out.Row(y) + c.left, in.Row(sy) + sx, bytes);
+        }
+    }
+    Done(dst, wanted);
+}
 
 struct Mapping {
     // Destination rectangle (DC coordinates) and, for each of its columns and rows, the
@@ -89,11 +116,11 @@ BOOL Blit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, i
     std::shared_ptr<DeviceContext> dst = LookupDC(hdcDest);
     if (!dst) return FALSE;
     uint8_t code = Rop3(rop);
-    if (!UsesSource(code)) return PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
+    if (!UsesSource(code)) return draw::PatBlt(hdcDest, xDest, yDest, wDest, hDest, rop);
     std::shared_ptr<DeviceContext> src = LookupDC(hdcSrc);
     if (!src) return FALSE;
     if (wDest == 0 || hDest == 0 || wSrc == 0 || hSrc == 0) return TRUE;
-    if (!dst->Cairo() || !src->Cairo()) return TRUE;
+    if (!Cairo(*dst) || !Cairo(*src)) return TRUE;
 
     Mapping m;
     int left = 0, top = 0;
@@ -103,17 +130,22 @@ BOOL Blit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, i
               top + static_cast<int>(m.rows.size())};
 
     SourceReader reader(*src, *dst);
-    src->PixelRects(reader.Bounds());  // brings cairo's drawing into memory
+    PixelRects(*src, reader.Bounds());  // brings cairo's drawing into memory
     uint32_t pattern = 0;
     if (UsesPattern(code)) {
         if (!dst->brush.object || dst->brush.object->Null()) return TRUE;
         pattern = dst->Pixel(dst->brush.object->Color());
     }
+    if (code == 0xCC && reader.IsPlain() && wDest == wSrc && hDest == hSrc && wDest > 0 &&
+        hDest > 0) {
+        CopyRows(*src, *dst, m.dest, {xSrc - xDest, ySrc - yDest});
+        return TRUE;
+    }
     // A copy within one DC reads what was there before.
     bool same = src->Pixels().top == dst->Pixels().top;
     PixelBuffer out = dst->Pixels();
     POINT o = dst->Origin();
-    std::vector<RECT> rects = dst->PixelRects(m.dest);
+    std::vector<RECT> rects = PixelRects(*dst, m.dest);
     std::vector<std::vector<uint32_t>> copies;
     if (same) {
         for (const RECT& c : rects) {
@@ -149,7 +181,7 @@ BOOL Blit(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, i
             }
         }
     }
-    dst->Done(m.dest);
+    Done(*dst, m.dest);
     return TRUE;
 }
 
@@ -164,3 +196,5 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
                        int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
     return Blit(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
 }
+
+}  // namespace qw::gdi::draw

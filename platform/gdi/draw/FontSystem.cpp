@@ -1,5 +1,5 @@
 // fontconfig and pango, set up on first use, and the faces that draw LOGFONTA requests.
-#include "gdi/FontSystem.h"
+#include "gdi/draw/FontSystem.h"
 
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 
+#include "gdi/Charset.h"
 #include "kernel/CodePage.h"
 
 namespace qw::gdi::text {
@@ -240,7 +241,7 @@ std::shared_ptr<const Face> Make(const LOGFONTA& log) {
     tm.tmItalic = log.lfItalic ? 0xFF : 0;
     tm.tmUnderlined = log.lfUnderline ? 0xFF : 0;
     tm.tmStruckOut = log.lfStrikeOut ? 0xFF : 0;
-    tm.tmCharSet = log.lfCharSet == DEFAULT_CHARSET ? MachineCharset() : log.lfCharSet;
+    tm.tmCharSet = log.lfCharSet == DEFAULT_CHARSET ? gdi::MachineCharset() : log.lfCharSet;
     return face;
 }
 

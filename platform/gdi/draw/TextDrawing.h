@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gdi/DeviceContext.h"
-#include "gdi/TextLine.h"
+#include "gdi/draw/TextLine.h"
 
 namespace qw::gdi::text {
 

@@ -8,8 +8,10 @@
 
 #include "gdi/DeviceContext.h"
 #include "gdi/Rects.h"
+#include "gdi/draw/Entries.h"
+#include "gdi/draw/Render.h"
 
-using namespace qw::gdi;
+namespace qw::gdi::draw {
 
 namespace {
 
@@ -19,9 +21,9 @@ struct Painter {
 
     void Fill(const RECT& r, int sysColor) {
         if (IsEmpty(r)) return;
-        cairo_t* cr = dc.Cairo();
+        cairo_t* cr = Cairo(dc);
         cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-        dc.SetSource(GetSysColor(sysColor));
+        SetSource(dc, cr, GetSysColor(sysColor));
         cairo_fill(cr);
         touched.push_back(r);
     }
@@ -43,7 +45,7 @@ struct Painter {
             b = IsEmpty(b) ? r
                            : RECT{std::min(b.left, r.left), std::min(b.top, r.top),
                                   std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
-        dc.Done(b);
+        Done(dc, b);
     }
 };
 
@@ -183,7 +185,7 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!dc->Cairo()) return TRUE;
+    if (!Cairo(*dc)) return TRUE;
     Painter p{*dc, {}};
     Edge(p, qrc, edge, grfFlags);
     p.Finish();
@@ -207,7 +209,7 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!dc->Cairo()) return TRUE;
+    if (!Cairo(*dc)) return TRUE;
     Painter p{*dc, {}};
     if (uType == DFC_BUTTON && kind == DFCS_BUTTONPUSH)
         PushButton(p, lprc, uState);
@@ -220,3 +222,5 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
     p.Finish();
     return TRUE;
 }
+
+}  // namespace qw::gdi::draw

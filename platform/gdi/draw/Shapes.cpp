@@ -1,4 +1,4 @@
-// Lines, rectangles and fills: MoveToEx, LineTo, Rectangle, RoundRect, FillRect, FrameRect,
+// Lines, rectangles and fills: LineTo, Rectangle, RoundRect, FillRect, FrameRect,
 // FillRgn, PatBlt, SetPixel, GetPixel, DrawFocusRect.
 #include <wingdi.h>
 
@@ -10,9 +10,11 @@
 #include "gdi/Color.h"
 #include "gdi/DeviceContext.h"
 #include "gdi/Rects.h"
-#include "gdi/Rop.h"
+#include "gdi/draw/Entries.h"
+#include "gdi/draw/Render.h"
+#include "gdi/draw/Rop.h"
 
-using namespace qw::gdi;
+namespace qw::gdi::draw {
 
 namespace {
 
@@ -37,13 +39,13 @@ RECT Bounds(const std::vector<RECT>& rects) {
 }
 
 void Fill(DeviceContext& dc, const std::vector<RECT>& rects, COLORREF color) {
-    cairo_t* cr = dc.Cairo();
+    cairo_t* cr = Cairo(dc);
     if (cr == nullptr) return;
     for (const RECT& r : rects)
         if (!IsEmpty(r)) AddRect(cr, r);
-    dc.SetSource(color);
+    SetSource(dc, cr, color);
     cairo_fill(cr);
-    dc.Done(Bounds(rects));
+    Done(dc, Bounds(rects));
 }
 
 // Cosmetic pens' dash patterns in pixels, on and off in turn.
@@ -91,9 +93,21 @@ struct CosmeticStroke {
     }
 
     void Pixel(int x, int y) {
-        RECT r{x, y, x + 1, y + 1};
-        (On() ? on : off).push_back(r);
+        std::vector<RECT>& runs = On() ? on : off;
         ++phase;
+        // Pixels next to the last one in its row or column join its run.
+        if (!runs.empty()) {
+            RECT& last = runs.back();
+            if (last.top == y && last.bottom == y + 1) {
+                if (last.right == x) return void(last.right = x + 1);
+                if (last.left == x + 1) return void(last.left = x);
+            }
+            if (last.left == x && last.right == x + 1) {
+                if (last.bottom == y) return void(last.bottom = y + 1);
+                if (last.top == y + 1) return void(last.top = y);
+            }
+        }
+        runs.push_back({x, y, x + 1, y + 1});
     }
 
     // Bresenham from a to b; b itself is not drawn, as Windows draws lines.
@@ -148,10 +162,10 @@ void StrokeWide(DeviceContext& dc, cairo_t* cr, const Pen& pen, const RECT& boun
     cairo_set_line_width(cr, pen.Width());
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    dc.SetSource(pen.Log().lopnColor);
+    SetSource(dc, cr, pen.Log().lopnColor);
     cairo_stroke(cr);
     int w = pen.Width();
-    dc.Done({bounds.left - w, bounds.top - w, bounds.right + w, bounds.bottom + w});
+    Done(dc, {bounds.left - w, bounds.top - w, bounds.right + w, bounds.bottom + w});
 }
 
 void RectPath(cairo_t* cr, double left, double top, double right, double bottom) {
@@ -191,20 +205,12 @@ bool DrawPen(DeviceContext& dc) {
 
 }  // namespace
 
-BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
-    if (!dc) return FALSE;
-    if (lppt) *lppt = dc->position;
-    dc->position = {x, y};
-    return TRUE;
-}
-
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
     if (!dc) return FALSE;
     POINT from = dc->position;
     dc->position = {x, y};
-    if (!DrawPen(*dc) || !dc->Cairo()) return TRUE;
+    if (!DrawPen(*dc) || !Cairo(*dc)) return TRUE;
     const Pen& pen = *dc->pen.object;
     if (Cosmetic(pen)) {
         CosmeticStroke stroke;
@@ -214,7 +220,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
         return TRUE;
     }
     // A wide pen is geometric: round ends, both end points drawn.
-    cairo_t* cr = dc->Cairo();
+    cairo_t* cr = Cairo(*dc);
     int w = pen.Width();
     cairo_move_to(cr, Centre(from.x, w), Centre(from.y, w));
     cairo_line_to(cr, Centre(x, w), Centre(y, w));
@@ -226,7 +232,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
     if (!dc) return FALSE;
     RECT r = Ordered(left, top, right, bottom);
-    if (!dc->Cairo()) return TRUE;
+    if (!Cairo(*dc)) return TRUE;
     // The brush fills the inside of the border's centre line: one pixel less wide and
     // high than the rectangle, which is all a null pen shows.
     if (FillBrush(*dc))
@@ -248,16 +254,16 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         stroke.Draw(*dc, pen);
         return TRUE;
     }
-    cairo_t* cr = dc->Cairo();
+    cairo_t* cr = Cairo(*dc);
     int w = pen.Width();
     if ((pen.Log().lopnStyle & PS_STYLE_MASK) == PS_INSIDEFRAME) {
         // The whole border inside the rectangle.
         RectPath(cr, r.left + w / 2.0, r.top + w / 2.0, r.right - w / 2.0, r.bottom - w / 2.0);
         cairo_set_line_width(cr, w);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        dc->SetSource(pen.Log().lopnColor);
+        SetSource(*dc, cr, pen.Log().lopnColor);
         cairo_stroke(cr);
-        dc->Done(r);
+        Done(*dc, r);
         return TRUE;
     }
     RectPath(cr, Centre(r.left, w), Centre(r.top, w), Centre(r.right - 1, w),
@@ -270,7 +276,7 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
     if (!dc) return FALSE;
     RECT r = Ordered(left, top, right, bottom);
-    cairo_t* cr = dc->Cairo();
+    cairo_t* cr = Cairo(*dc);
     if (!cr) return TRUE;
     double w = std::abs(width), h = std::abs(height);
     bool pen = DrawPen(*dc);
@@ -281,9 +287,9 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     double b = pen ? Centre(r.bottom - 1, pw) : r.bottom - 1;
     if (FillBrush(*dc)) {
         RoundPath(cr, l, t, rt, b, w, h);
-        dc->SetSource(dc->brush.object->Color());
+        SetSource(*dc, cr, dc->brush.object->Color());
         cairo_fill(cr);
-        dc->Done(r);
+        Done(*dc, r);
     }
     if (pen) {
         RoundPath(cr, l, t, rt, b, w, h);
@@ -345,7 +351,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
         return FALSE;
     }
     RECT r = Ordered(x, y, x + w, y + h);
-    if (IsEmpty(r) || !dc->Cairo()) return TRUE;
+    if (IsEmpty(r) || !Cairo(*dc)) return TRUE;
     bool pattern = UsesPattern(code);
     if (pattern && !FillBrush(*dc)) return TRUE;  // a hollow brush paints nothing
     uint32_t p = pattern ? dc->Pixel(dc->brush.object->Color()) : 0;
@@ -357,31 +363,31 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
         return TRUE;
     }
     PixelBuffer buffer = dc->Pixels();
-    for (const RECT& c : dc->PixelRects(r)) {
+    for (const RECT& c : PixelRects(*dc, r)) {
         for (int yy = c.top; yy < c.bottom; ++yy) {
             uint32_t* row = buffer.Row(yy);
             for (int xx = c.left; xx < c.right; ++xx) row[xx] = ApplyRop(code, p, 0, row[xx]);
         }
     }
-    dc->Done(r);
+    Done(*dc, r);
     return TRUE;
 }
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
     if (!dc) return CLR_INVALID;
-    std::vector<RECT> rects = dc->PixelRects({x, y, x + 1, y + 1});
+    std::vector<RECT> rects = PixelRects(*dc, {x, y, x + 1, y + 1});
     if (rects.empty()) return CLR_INVALID;
     uint32_t p = dc->Pixel(color);
     dc->Pixels().Row(rects[0].top)[rects[0].left] = p;
-    dc->Done({x, y, x + 1, y + 1});
+    Done(*dc, {x, y, x + 1, y + 1});
     return ColorOf(p);
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     std::shared_ptr<DeviceContext> dc = LookupDC(hdc);
     if (!dc) return CLR_INVALID;
-    std::vector<RECT> rects = dc->PixelRects({x, y, x + 1, y + 1});
+    std::vector<RECT> rects = PixelRects(*dc, {x, y, x + 1, y + 1});
     if (rects.empty()) return CLR_INVALID;
     return ColorOf(dc->Pixels().Row(rects[0].top)[rects[0].left]);
 }
@@ -394,13 +400,13 @@ BOOL WINAPI DrawFocusRect(HDC hDC, CONST RECT* lprc) {
         return FALSE;
     }
     const RECT& r = *lprc;
-    if (IsEmpty(r) || !dc->Cairo()) return TRUE;
+    if (IsEmpty(r) || !Cairo(*dc)) return TRUE;
     // Every other pixel of the one-pixel frame inverted (a checked pattern, XORed), so a
     // second call takes it away again.
     PixelBuffer buffer = dc->Pixels();
     POINT o = dc->Origin();
     auto invert = [&](const RECT& edge) {
-        for (const RECT& c : dc->PixelRects(edge)) {
+        for (const RECT& c : PixelRects(*dc, edge)) {
             for (int yy = c.top; yy < c.bottom; ++yy) {
                 uint32_t* row = buffer.Row(yy);
                 for (int xx = c.left; xx < c.right; ++xx)
@@ -412,6 +418,8 @@ BOOL WINAPI DrawFocusRect(HDC hDC, CONST RECT* lprc) {
     if (r.bottom - r.top > 1) invert({r.left, r.bottom - 1, r.right, r.bottom});
     invert({r.left, r.top + 1, r.left + 1, r.bottom - 1});
     if (r.right - r.left > 1) invert({r.right - 1, r.top + 1, r.right, r.bottom - 1});
-    dc->Done(r);
+    Done(*dc, r);
     return TRUE;
 }
+
+}  // namespace qw::gdi::draw

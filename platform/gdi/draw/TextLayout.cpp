@@ -1,5 +1,5 @@
 // DrawTextA's rules for lines, words, prefixes and ellipses.
-#include "gdi/TextLayout.h"
+#include "gdi/draw/TextLayout.h"
 
 #include <wingdi.h>
 
