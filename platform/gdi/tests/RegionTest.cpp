@@ -4,6 +4,7 @@
 #include <winerror.h>
 #include <wingdi.h>
 
+#include <string>
 #include <vector>
 
 #include "Canvas.h"
@@ -55,6 +56,36 @@ TEST(Regions, CombineReportsTheResultsComplexity) {
     EXPECT_EQ(CombineRgn(out, a, HRGN(0x7777), RGN_OR), ERROR);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     for (HRGN r : {a, b, out, far}) DeleteObject(r);
+}
+
+TEST(Regions, RectanglesAreKeptInBandsAsWindowsKeepsThem) {
+    TestMachine machine;
+    auto rects = [](HRGN r) {
+        std::vector<RECT> out;
+        gdi::RegionRects(r, &out);
+        std::string text;
+        for (const RECT& rect : out) text += Describe(rect);
+        return text;
+    };
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(5, 5, 15, 15);
+    HRGN ab = CreateRectRgn(0, 0, 0, 0), ba = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(ab, a, b, RGN_OR);
+    CombineRgn(ba, b, a, RGN_OR);
+    EXPECT_EQ(rects(ab), "(0,0)-(10,5)(0,5)-(15,10)(5,10)-(15,15)");
+    EXPECT_TRUE(EqualRgn(ab, ba));
+    // Neighbours side by side or one above the other become one rectangle.
+    HRGN left = CreateRectRgn(0, 0, 5, 10), right = CreateRectRgn(5, 0, 10, 10);
+    EXPECT_EQ(CombineRgn(left, left, right, RGN_OR), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(left, a));
+    HRGN top = CreateRectRgn(0, 0, 10, 4), bottom = CreateRectRgn(0, 4, 10, 10);
+    EXPECT_EQ(CombineRgn(top, top, bottom, RGN_OR), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(top, a));
+    // A hole: four rectangles round it.
+    HRGN hole = CreateRectRgn(3, 3, 6, 6);
+    EXPECT_EQ(CombineRgn(hole, a, hole, RGN_DIFF), COMPLEXREGION);
+    EXPECT_EQ(rects(hole), "(0,0)-(10,3)(0,3)-(3,6)(6,3)-(10,6)(0,6)-(10,10)");
+    for (HRGN r : {a, b, ab, ba, left, right, top, bottom, hole}) DeleteObject(r);
 }
 
 TEST(Regions, ARoundedRectangleCutsItsCornersOnly) {
