@@ -8,6 +8,12 @@
 #include <atomic>
 #include <string>
 
+#include "gdi/Png.h"
+#include "gdi/TextCheck.h"
+
+#include "gdi/Png.h"
+#include "gdi/TextCheck.h"
+
 namespace qw::gdi {
 namespace {
 
