@@ -8,6 +8,7 @@
 #include <fileapi.h>
 #include <libloaderapi.h>
 #include <processenv.h>
+#include <processthreadsapi.h>
 #include <synchapi.h>
 #include <sysinfoapi.h>
 #include <winerror.h>
@@ -324,6 +325,13 @@ void CMainFrame::PostStatus() {
 LRESULT CMainFrame::OnPwrStatusRequest(WPARAM, LPARAM lParam) {
     HWND applet(static_cast<uint32_t>(lParam));
     if (!::IsWindow(applet)) {
+        AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        return 0;
+    }
+    // A window of this process would hear every profile change from here, and its
+    // handler would change the profile again, and so on until the stack ran out.
+    DWORD dwOwner = 0;
+    if (!GetWindowThreadProcessId(applet, &dwOwner) || dwOwner == GetCurrentProcessId()) {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         return 0;
     }

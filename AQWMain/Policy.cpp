@@ -304,6 +304,13 @@ int CPolicy::SetPeakShift(DWORD ulMode) {
 
 int CPolicy::GuardPeakShift() {
     if (m_ulPeakShift == PEAK_SHIFT_NONE) return TRUE;
+    // The box's loop handles the requests that come meanwhile: one box at a time, or
+    // each would open inside the last until the stack ran out.
+    if (m_bRefusing) {
+        AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        return FALSE;
+    }
+    m_bRefusing = TRUE;
     HMODULE hProgram = GetModuleHandleA(nullptr);
     char szText[STRING_SIZE] = {};
     char szCaption[STRING_SIZE] = {};
@@ -311,5 +318,6 @@ int CPolicy::GuardPeakShift() {
         !LoadStringA(hProgram, IDS_CAPTION, szCaption, STRING_SIZE))
         AQW_TRACE(AQW_TRACE_LEVEL_OS);
     if (!MessageBoxA(HWND{}, szText, szCaption, MB_ICONINFORMATION)) AQW_TRACE(AQW_TRACE_LEVEL_OS);
+    m_bRefusing = FALSE;
     return FALSE;
 }

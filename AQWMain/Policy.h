@@ -27,7 +27,8 @@ public:
     int SelectStandard();
     // Mode 1 or 2 enters that peak-shift mode, 0 leaves peak shift.
     int SetPeakShift(DWORD ulMode);
-    // Refuses (with a message) a user's profile change during peak shift.
+    // Refuses (with a message) a user's profile change during peak shift; while that
+    // message is open, further refusals are only traced.
     int GuardPeakShift();
 
     HWND GetAppletWnd() const { return m_hAppletWnd; }
@@ -48,4 +49,5 @@ private:
     CRegistry m_Registry;
     HWND m_hAppletWnd{};
     UINT m_uProfileChangeMsg = 0;
+    BOOL m_bRefusing = FALSE;  // the refusal box is open
 };

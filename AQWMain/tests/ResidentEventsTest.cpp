@@ -95,6 +95,55 @@ TEST_F(Resident, PeakShiftModesAndTheRefusedProfileChange) {
     EXPECT_EQ(m.ActiveID(), before);
 }
 
+// Every request behind an open refusal box is handled in the box's own loop: it is
+// traced and opens no box inside the first (each would take the stack deeper).
+TEST_F(Resident, WhileARefusalBoxIsOpenFurtherRefusalsAreOnlyTraced) {
+    USHORT first = 0, second = 0;
+    ASSERT_TRUE(m.Store().GetPSProfileID(&first, &second));
+    m.Send(AQW_MSG_PEAK_SHIFT, 1);
+    ASSERT_EQ(m.ActiveID(), first);
+    size_t traced = m.Traces().size();
+    // No expectation in the script: the first box waits for the user.
+    const UINT change = RegisterWindowMessageA(AQW_MSG_PROFILE_CHANGE);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(PostMessageA(m.Window(), change, 2, 0));
+    m.Sync();
+    const std::string refused = "Утилита ARVENTO Quellwatt|" + kPeakShiftRefused;
+    EXPECT_EQ(m.Boxes(), std::vector<std::string>{refused});
+    std::vector<std::string> traces = m.Traces();
+    EXPECT_EQ(std::vector<std::string>(traces.begin() + static_cast<long>(traced), traces.end()),
+              std::vector<std::string>(4, "AQWMain/Policy.cpp 3"));
+
+    std::string open = m.Quellwatt({"boxes"}).out;
+    ASSERT_EQ(std::count(open.begin(), open.end(), '\n'), 1) << open;
+    ASSERT_EQ(m.Quellwatt({"answer", open.substr(0, open.find(' ')), "IDOK"}).exitCode, 0);
+    m.Sync();
+    EXPECT_EQ(m.ActiveID(), first);
+    // Once it is answered, the next refusal shows its box again.
+    m.ExpectBoxes({kPeakShiftRefused});
+    EXPECT_EQ(m.Send(AQW_MSG_PROFILE_CHANGE, 2, 0), 0);
+    EXPECT_EQ(m.Boxes(), (std::vector<std::string>{refused, refused}));
+    EXPECT_TRUE(m.Running());
+}
+
+// A status request naming the resident manager's own window would make it tell itself
+// every profile change, and handle that change again, until its stack ran out.
+TEST_F(Resident, AStatusWindowOfItsOwnIsRefused) {
+    size_t traced = m.Traces().size();
+    // Sent, so that it is handled before the power change (any program may post it).
+    m.Send(AQW_MSG_PWR_STATUS_REQUEST, 0, static_cast<LPARAM>(m.Window().value));
+    std::vector<std::string> traces = m.Traces();
+    EXPECT_EQ(std::vector<std::string>(traces.begin() + static_cast<long>(traced), traces.end()),
+              std::vector<std::string>{"AQWMain/MainFrm.cpp 3"});
+
+    ASSERT_EQ(m.Quellwatt({"power", "battery"}).exitCode, 0);
+    m.Sync();
+    EXPECT_TRUE(m.Running());
+    USHORT dc = 0;
+    ASSERT_TRUE(m.Store().GetDCStandardID(&dc));
+    EXPECT_EQ(m.ActiveID(), dc);
+    EXPECT_EQ(m.Traces().size(), traced + 1);
+}
+
 TEST_F(Resident, WithTheConsoleAwayPowerEventsChangeNothingUntilItReturns) {
     ASSERT_EQ(m.Quellwatt({"console", "disconnect"}).exitCode, 0);
     m.Sync();
@@ -329,6 +378,22 @@ TEST(ResidentManager, AUserNeitherAdministratorNorPowerUserMovesNoTask) {
     USHORT status = 0;
     EXPECT_TRUE(m.Store().CheckUserStatus(&status));
     EXPECT_EQ(status, 2);
+}
+
+// What the installation's rights must allow: a limited user whom the option lets in
+// runs the product, which writes the active profile's number into the product key.
+TEST(ResidentManager, ALimitedUserLetInByTheOptionSwitchesTheActiveProfile) {
+    ResidentMachine m;
+    ASSERT_TRUE(m.Store().SetLimitedUserAQWCtrl(TRUE));
+    ASSERT_TRUE(m.Store().EnableAutochange(TRUE));
+    ASSERT_EQ(m.Quellwatt({"powercfg", "/setactive", "6"}).exitCode, 0);
+    ASSERT_EQ(m.Quellwatt({"machine", "set", "user.group", "users"}).exitCode, 0);
+    ASSERT_TRUE(m.Start());
+    ASSERT_EQ(m.Quellwatt({"power", "battery"}).exitCode, 0);
+    USHORT dc = 0;
+    ASSERT_TRUE(m.Store().GetDCStandardID(&dc));
+    EXPECT_EQ(m.ActiveID(), dc);
+    EXPECT_EQ(m.Traces(), StartTraces());
 }
 
 // The Power Options guard reports that hibernation was switched off; the machine still

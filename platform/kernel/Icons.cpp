@@ -1,24 +1,30 @@
-// LoadIconA, LoadCursorA, CopyIcon, DestroyIcon: the system's icons and cursors, and the
-// icons that modules declare with QW_ICONTABLE. An icon is a handle and an identity (its
-// module, number and name); nothing is drawn.
+// Icons and cursors: LoadIconA, LoadCursorA, CopyIcon, DestroyIcon, DestroyCursor and the
+// icon side of LoadImageA. A module's icons come from its compiled resources (an
+// RT_GROUP_ICON directory and its RT_ICON images), decoded at the size asked for; the
+// system's come from the platform library's own resources.
 #include "kernel/Icons.h"
 
 #include <errhandlingapi.h>
 #include <libloaderapi.h>
-#include <qwresource.h>
 #include <winerror.h>
 #include <winuser.h>
 
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <optional>
+#include <tuple>
 
 #include "kernel/CodePage.h"
+#include "kernel/IconImage.h"
+#include "kernel/ImageLoad.h"
 #include "kernel/ResourceDirectory.h"
+#include "kernel/ResourceFiles.h"
+#include "kernel/UserHandles.h"
 
 namespace qw::icons {
 namespace {
+
+using resources::ResId;
 
 struct SystemImage {
     bool cursor;
@@ -41,30 +47,51 @@ constexpr SystemImage kSystem[] = {
     {true, 32650, "IDC_APPSTARTING"},  {true, 32651, "IDC_HELP"},
 };
 constexpr uint32_t kSystemBase = 0x00010000;  // + index + 1
-constexpr uint32_t kFirstLoaded = 0x00020001;
 
 struct Loaded {
     Identity identity;
-    bool shared;        // from LoadIconA: lives as long as its module
-    const void* table;  // the declaration a shared icon came from
-    uint32_t module;
-    WORD id;
+    bool cursor = false;
+    bool shared = false;         // LoadIconA, LR_SHARED: lives as long as its module
+    const void* blob = nullptr;  // the resources a shared icon came from
+    Picture picture;
 };
+
+// A shared image: module, cursor or icon, name, size.
+using SharedKey = std::tuple<uint32_t, bool, WORD, std::u16string, int, int>;
 
 struct State {
     std::mutex lock;
     std::map<uint32_t, Loaded> icons;
-    std::map<std::pair<uint32_t, WORD>, uint32_t> shared;  // (module, number) -> handle
-    uint32_t next = kFirstLoaded;
+    std::map<SharedKey, uint32_t> shared;
+    std::map<uint32_t, Picture> system;  // decoded when first asked for
 };
 
+void ForgetBlob(const void* blob);
+
 State& state() {
-    static State* s = new State;  // modules' tables go during static destruction
+    static State* s = [] {
+        resources::OnUnregister(&ForgetBlob);
+        return new State;  // modules unregister during static destruction
+    }();
     return *s;
 }
 
-std::string SystemSource(WORD id) {
-    return "user32.dll,-" + std::to_string(id);
+// A shared icon is valid as long as its module is loaded; copies stay.
+void ForgetBlob(const void* blob) {
+    State& s = state();
+    std::lock_guard guard(s.lock);
+    for (auto it = s.icons.begin(); it != s.icons.end();) {
+        if (it->second.shared && it->second.blob == blob)
+            it = s.icons.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = s.shared.begin(); it != s.shared.end();) {
+        if (s.icons.count(it->second) == 0)
+            it = s.shared.erase(it);
+        else
+            ++it;
+    }
 }
 
 const SystemImage* System(uint32_t handle) {
@@ -72,30 +99,19 @@ const SystemImage* System(uint32_t handle) {
     return &kSystem[handle - kSystemBase - 1];
 }
 
-// A resource named "#128" is number 128, as Windows reads names; other names are texts.
-std::optional<UINT> ResourceNumber(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
-    if (name[0] != '#' || name[1] == '\0') return std::nullopt;
-    UINT n = 0;
-    for (const char* p = name + 1; *p; ++p) {
-        if (*p < '0' || *p > '9') return std::nullopt;
-        n = n * 10 + static_cast<UINT>(*p - '0');
-        if (n > 0xFFFF) return std::nullopt;
-    }
-    return n;
+const SystemImage* SystemByNumber(bool cursor, const ResId& id, uint32_t* handle) {
+    for (size_t i = 0; id.IsNumber() && i < std::size(kSystem); ++i)
+        if (kSystem[i].cursor == cursor && kSystem[i].id == id.number) {
+            if (handle) *handle = kSystemBase + static_cast<uint32_t>(i) + 1;
+            return &kSystem[i];
+        }
+    return nullptr;
 }
 
-HICON Fail(DWORD error) {
+template <class H>
+H Fail(DWORD error) {
     SetLastError(error);
-    return HICON();
-}
-
-HICON FromSystem(bool cursor, LPCSTR name) {
-    std::optional<UINT> id = ResourceNumber(name);
-    for (size_t i = 0; id && i < std::size(kSystem); ++i)
-        if (kSystem[i].cursor == cursor && kSystem[i].id == *id)
-            return HICON(kSystemBase + static_cast<uint32_t>(i) + 1);
-    return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return H();
 }
 
 std::string FileName(HMODULE module) {
@@ -106,31 +122,87 @@ std::string FileName(HMODULE module) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-HICON FromModule(HMODULE module, resources::Kind kind, LPCSTR name) {
+// The group `name` of `module` (RT_GROUP_ICON or RT_GROUP_CURSOR) with its images.
+DWORD FindGroup(HMODULE module, bool cursor, const ResId& name, Group* group, const void** blob) {
     resources::Found found;
-    std::optional<UINT> id = ResourceNumber(name);
-    if (DWORD error = resources::Find(module, kind, id, &found)) return Fail(error);
-    WORD number = static_cast<WORD>(*id);
-    std::string file = FileName(module);
-    std::string text = codepage::Utf8ToAnsi(found.utf8).substr(0, kMaxName);
+    if (DWORD error =
+            resources::Find(module, ResId::Number(cursor ? 12 : 14), name, std::nullopt, &found))
+        return error;
+    *blob = found.blob;
+    auto image = [&](WORD id, const uint8_t** data, size_t* size) {
+        resources::Found part;
+        if (resources::Find(module, ResId::Number(cursor ? 1 : 3), ResId::Number(id), std::nullopt,
+                            &part) != 0)
+            return false;
+        *data = part.entry.data;
+        *size = part.entry.size;
+        return true;
+    };
+    if (!GroupFromDirectory(found.entry.data, found.entry.size, cursor, image, group))
+        return ERROR_INVALID_DATA;
+    return 0;
+}
+
+// The image of `group` for a request of cx x cy (see ImageLoad.h), decoded.
+DWORD Render(const Group& group, int cx, int cy, UINT flags, Picture* picture) {
+    const int metric = group.cursor ? images::kCursorSize : images::kIconSize;
+    const bool ownSize = (cx == 0 || cy == 0) && !(flags & LR_DEFAULTSIZE);
+    if (cx == 0) cx = metric;
+    if (cy == 0) cy = metric;
+    const Candidate* chosen = Choose(group, cx, cy);
+    if (chosen == nullptr) return ERROR_INVALID_DATA;
+    if (!Decode(*chosen, ownSize ? 0 : cx, ownSize ? 0 : cy, picture)) return ERROR_INVALID_DATA;
+    return 0;
+}
+
+Picture SystemPicture(uint32_t handle) {
+    const SystemImage* image = System(handle);
+    State& s = state();
+    {
+        std::lock_guard guard(s.lock);
+        auto it = s.system.find(handle);
+        if (it != s.system.end()) return it->second;
+    }
+    Picture picture;
+    Group group;
+    const void* blob = nullptr;
+    if (FindGroup(resources::SystemResources(), image->cursor, ResId::Number(image->id), &group,
+                  &blob) == 0)
+        Render(group, 0, 0, LR_DEFAULTSIZE, &picture);
+    std::lock_guard guard(s.lock);
+    return s.system.emplace(handle, std::move(picture)).first->second;
+}
+
+uint32_t Add(Loaded icon) {
+    uint32_t handle = NewUserHandle();
     State& s = state();
     std::lock_guard guard(s.lock);
-    // Windows loads a resource once and gives the same handle again.
-    auto it = s.shared.find({module.value, number});
-    if (it != s.shared.end()) return HICON(it->second);
-    uint32_t handle = s.next++;
-    Loaded icon{
-        {file + ",-" + std::to_string(number), text}, true, found.table, module.value, number};
     s.icons.emplace(handle, std::move(icon));
-    s.shared[{module.value, number}] = handle;
-    return HICON(handle);
+    return handle;
+}
+
+HICON FromFile(LPCSTR path, bool cursor, int cx, int cy, UINT flags) {
+    resources::FileContents file;
+    DWORD error = 0;
+    if (!resources::ReadResourceFile(path, &file, &error)) return Fail<HICON>(error);
+    Group group;
+    if (file.kind != resources::FileKind::IconFile ||
+        !GroupFromFile(file.bytes.data(), file.bytes.size(), &group))
+        return Fail<HICON>(ERROR_INVALID_DATA);
+    Loaded icon;
+    icon.cursor = cursor;
+    if (DWORD e = Render(group, cx, cy, flags, &icon.picture)) return Fail<HICON>(e);
+    std::string name = path;
+    size_t slash = name.find_last_of("\\/:");
+    icon.identity.source = (slash == std::string::npos ? name : name.substr(slash + 1)) + ",0";
+    return HICON(Add(std::move(icon)));
 }
 
 }  // namespace
 
 bool Describe(HICON icon, Identity* identity) {
     if (const SystemImage* image = System(icon.value)) {
-        *identity = {SystemSource(image->id), image->name};
+        *identity = {"user32.dll,-" + std::to_string(image->id), image->name};
         return true;
     }
     State& s = state();
@@ -141,58 +213,142 @@ bool Describe(HICON icon, Identity* identity) {
     return true;
 }
 
+HICON NewIcon(Picture picture, Identity identity, bool cursor) {
+    Loaded icon;
+    icon.identity = std::move(identity);
+    icon.cursor = cursor;
+    icon.picture = std::move(picture);
+    return HICON(Add(std::move(icon)));
+}
+
+bool IconPixels(HICON icon, images::Image* out) {
+    if (System(icon.value)) {
+        *out = SystemPicture(icon.value).image;
+        return true;
+    }
+    State& s = state();
+    std::lock_guard guard(s.lock);
+    auto it = s.icons.find(icon.value);
+    if (it == s.icons.end()) return false;
+    *out = it->second.picture.image;
+    return true;
+}
+
+bool IconHotspot(HICON icon, POINT* out) {
+    Picture picture;
+    bool cursor = false;
+    if (const SystemImage* image = System(icon.value)) {
+        picture = SystemPicture(icon.value);
+        cursor = image->cursor;
+    } else {
+        State& s = state();
+        std::lock_guard guard(s.lock);
+        auto it = s.icons.find(icon.value);
+        if (it == s.icons.end()) return false;
+        picture = it->second.picture;
+        cursor = it->second.cursor;
+    }
+    if (cursor)
+        *out = {picture.hotspotX, picture.hotspotY};
+    else
+        *out = {picture.image.width / 2, picture.image.height / 2};
+    return true;
+}
+
 }  // namespace qw::icons
 
-namespace qw::resources {
+namespace qw::images {
 
-IconTable::IconTable(std::initializer_list<IconEntry> entries) {
-    std::map<UINT, std::string> names;
-    for (const IconEntry& e : entries) names[e.wID] = e.pszNameUtf8;
-    Register(this, Kind::Icon, std::move(names));
-}
-
-// A shared icon is valid as long as its module is loaded; copies stay.
-IconTable::~IconTable() {
-    Unregister(this);
-    icons::State& s = icons::state();
-    std::lock_guard guard(s.lock);
-    for (auto it = s.icons.begin(); it != s.icons.end();) {
-        if (it->second.shared && it->second.table == this) {
-            s.shared.erase({it->second.module, it->second.id});
-            it = s.icons.erase(it);
-        } else {
-            ++it;
-        }
+HICON LoadIconImage(HINSTANCE module, LPCSTR name, bool cursor, int cx, int cy, UINT flags) {
+    using namespace icons;
+    if (name == nullptr) return Fail<HICON>(ERROR_INVALID_PARAMETER);
+    if (flags & LR_LOADFROMFILE) return FromFile(name, cursor, cx, cy, flags);
+    std::optional<ResId> id = resources::ResIdFromArgument(name);
+    const SystemImage* system = nullptr;
+    if (!module) {
+        uint32_t systemHandle = 0;
+        system = id ? SystemByNumber(cursor, *id, &systemHandle) : nullptr;
+        if (system == nullptr) return Fail<HICON>(ERROR_RESOURCE_NAME_NOT_FOUND);
+        const int metric = cursor ? kCursorSize : kIconSize;
+        if ((flags & LR_SHARED) && (cx == 0 || cx == metric) && (cy == 0 || cy == metric))
+            return HICON(systemHandle);
     }
+    State& s = state();
+    const SharedKey key{
+        module.value, cursor, id ? id->number : WORD(0), id ? id->text : std::u16string(), cx, cy};
+    if ((flags & LR_SHARED) && id) {
+        // Windows loads a shared image once and gives the same handle again (while its
+        // module stays: an unloaded module's shared images are forgotten).
+        std::lock_guard guard(s.lock);
+        auto it = s.shared.find(key);
+        if (it != s.shared.end()) return HICON(it->second);
+    }
+    const HMODULE source = module ? module : resources::SystemResources();
+    if (!id) {
+        resources::Found none;  // a name no module has: the error says what it has
+        return Fail<HICON>(
+            resources::Find(source, ResId::Number(cursor ? 12 : 14), id, std::nullopt, &none));
+    }
+    Group group;
+    const void* blob = nullptr;
+    if (DWORD error = FindGroup(source, cursor, *id, &group, &blob)) return Fail<HICON>(error);
+    Loaded icon;
+    icon.cursor = cursor;
+    if (DWORD error = Render(group, cx, cy, flags, &icon.picture)) return Fail<HICON>(error);
+    if (system) {
+        icon.identity = {"user32.dll,-" + std::to_string(system->id), system->name};
+    } else if (id->IsNumber()) {
+        icon.identity.source = FileName(module) + ",-" + std::to_string(id->number);
+    } else {
+        std::string text = codepage::WideToAnsi(id->text).substr(0, kMaxName);
+        icon.identity = {FileName(module) + "," + text, text};
+    }
+    icon.shared = (flags & LR_SHARED) != 0;
+    icon.blob = module ? blob : nullptr;  // the system's stay
+    uint32_t handle = NewUserHandle();
+    std::lock_guard guard(s.lock);
+    if (icon.shared) {
+        auto [it, added] = s.shared.emplace(key, handle);
+        if (!added) return HICON(it->second);  // another thread was first
+    }
+    s.icons.emplace(handle, std::move(icon));
+    return HICON(handle);
 }
 
-}  // namespace qw::resources
+}  // namespace qw::images
 
 using namespace qw;
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
-    if (!hInstance) return icons::FromSystem(false, lpIconName);
-    return icons::FromModule(hInstance, resources::Kind::Icon, lpIconName);
+    return images::LoadIconImage(hInstance, lpIconName, false, images::kIconSize, images::kIconSize,
+                                 LR_SHARED);
 }
 
-// No module declares cursors, so a module's cursor is never found: the error says why.
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-    if (!hInstance) return icons::FromSystem(true, lpCursorName);
-    return icons::FromModule(hInstance, resources::Kind::Cursor, lpCursorName);
+    return images::LoadIconImage(hInstance, lpCursorName, true, images::kCursorSize,
+                                 images::kCursorSize, LR_SHARED);
 }
 
 HICON WINAPI CopyIcon(HICON hIcon) {
-    icons::Identity identity;
-    if (!icons::Describe(hIcon, &identity)) return icons::Fail(ERROR_INVALID_CURSOR_HANDLE);
-    icons::State& s = icons::state();
-    std::lock_guard guard(s.lock);
-    uint32_t handle = s.next++;
-    s.icons.emplace(handle, icons::Loaded{std::move(identity), false, nullptr, 0, 0});
-    return HICON(handle);
+    icons::Loaded copy;
+    if (icons::System(hIcon.value)) {
+        icons::Describe(hIcon, &copy.identity);
+        copy.cursor = icons::System(hIcon.value)->cursor;
+        copy.picture = icons::SystemPicture(hIcon.value);
+    } else {
+        icons::State& s = icons::state();
+        std::lock_guard guard(s.lock);
+        auto it = s.icons.find(hIcon.value);
+        if (it == s.icons.end()) return icons::Fail<HICON>(ERROR_INVALID_CURSOR_HANDLE);
+        copy = it->second;
+        copy.shared = false;
+        copy.blob = nullptr;
+    }
+    return HICON(icons::Add(std::move(copy)));
 }
 
-// Windows destroys only icons made for the caller (copies); for a shared or system
-// icon the call succeeds and changes nothing.
+// Windows destroys only icons made for the caller (copies, LoadImageA without LR_SHARED,
+// extracted ones); for a shared or system icon the call succeeds and changes nothing.
 BOOL WINAPI DestroyIcon(HICON hIcon) {
     if (icons::System(hIcon.value)) return TRUE;
     icons::State& s = icons::state();
@@ -204,4 +360,8 @@ BOOL WINAPI DestroyIcon(HICON hIcon) {
     }
     if (!it->second.shared) s.icons.erase(it);
     return TRUE;
+}
+
+BOOL WINAPI DestroyCursor(HCURSOR hCursor) {
+    return DestroyIcon(hCursor);
 }

@@ -28,6 +28,41 @@ std::string StripComment(const std::string& value) {
     return value;
 }
 
+// The value that the text after '=' (trimmed) gives: a quoted text ("Ivan #2", with \"
+// and \\ inside) as it stands, else the text before a trailing comment. Empty *why
+// unless a quoted text is malformed.
+std::string ReadValue(const std::string& written, std::string* why) {
+    if (written.empty() || written[0] != '"') return StripComment(written);
+    std::string value;
+    size_t i = 1;
+    for (; i < written.size() && written[i] != '"'; ++i) {
+        if (written[i] == '\\' && i + 1 < written.size() &&
+            (written[i + 1] == '"' || written[i + 1] == '\\'))
+            ++i;
+        value += written[i];
+    }
+    if (i >= written.size()) {
+        *why = "quoted value without its closing '\"'";
+        return {};
+    }
+    std::string rest = Trim(written.substr(i + 1));
+    if (!rest.empty() && rest[0] != ';' && rest[0] != '#')
+        *why = "text after the quoted value: '" + rest + "'";
+    return value;
+}
+
+// How a value is written: as it is when it reads back so, else quoted.
+std::string WriteValue(const std::string& value) {
+    std::string why;
+    if (ReadValue(Trim(value), &why) == value && why.empty()) return value;
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 }  // namespace
 
 std::string ToLowerAscii(std::string text) {
@@ -69,8 +104,11 @@ IniDocument IniDocument::Parse(const std::string& text, const std::string& name)
             if (e.section == section && e.key == key)
                 fail("'" + key + "' given twice in [" + section + "] (first on line " +
                      std::to_string(e.line) + ")");
+        std::string why;
+        std::string value = ReadValue(Trim(t.substr(eq + 1)), &why);
+        if (!why.empty()) fail(key + ": " + why);
         line.entry = static_cast<int>(doc.entries_.size());
-        doc.entries_.push_back({section, key, StripComment(Trim(t.substr(eq + 1))), number});
+        doc.entries_.push_back({section, key, value, number});
         doc.lines_.push_back(line);
     }
     return doc;
@@ -103,13 +141,16 @@ std::optional<std::string> IniDocument::Get(const std::string& section,
 
 void IniDocument::Set(const std::string& section, const std::string& key,
                       const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw IniError(section + "." + key + ": the value holds a line break");
     std::string s = ToLowerAscii(section), k = ToLowerAscii(key);
+    const std::string text = k + " = " + WriteValue(value);
     for (Line& l : lines_) {
         if (l.entry < 0) continue;
         Entry& e = entries_[l.entry];
         if (e.section == s && e.key == k) {
             e.value = value;
-            l.text = k + " = " + value;
+            l.text = text;
             return;
         }
     }
@@ -128,7 +169,7 @@ void IniDocument::Set(const std::string& section, const std::string& key,
     }
     int entry = static_cast<int>(entries_.size());
     entries_.push_back({s, k, value, 0});
-    lines_.insert(lines_.begin() + insertAt, Line{k + " = " + value, entry});
+    lines_.insert(lines_.begin() + insertAt, Line{text, entry});
 }
 
 bool IniDocument::RemoveSection(const std::string& section) {

@@ -1,5 +1,10 @@
 // A small INI text that keeps its lines, so that a setting can be changed in
 // place without losing the comments around it. Used for machine.ini.
+//
+// A value ends at a trailing comment (" ; ..." or " # ..."). A value written in double
+// quotes ("Ivan #2", with \" and \\ for a quote and a backslash) is taken as it stands,
+// blanks and comment characters included; Set quotes a value exactly when it would not
+// read back otherwise.
 #pragma once
 
 #include <optional>
@@ -20,7 +25,7 @@ public:
     struct Entry {
         std::string section;  // lower case
         std::string key;      // lower case
-        std::string value;    // without surrounding blanks and without a trailing comment
+        std::string value;    // as read: without blanks, trailing comment or quotes around it
         int line = 0;         // 1-based
     };
 
@@ -33,6 +38,7 @@ public:
     std::optional<std::string> Get(const std::string& section, const std::string& key) const;
 
     // Changes the value in place, or appends it to its section (creating the section).
+    // A value cannot hold a line break (IniError).
     void Set(const std::string& section, const std::string& key, const std::string& value);
     // Drops the section with its lines (and the blank line before it); false when absent.
     bool RemoveSection(const std::string& section);

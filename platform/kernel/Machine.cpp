@@ -27,8 +27,9 @@ std::vector<MachineInitialiser>& Initialisers() {
     return *list;
 }
 
-// Checks one "section.key" setting and puts it into the document.
-void ApplySetting(IniDocument& doc, const std::string& dottedKey, const std::string& value) {
+// Checks one "section.key" setting and puts it into the document; notes it in `changed`.
+void ApplySetting(IniDocument& doc, const std::string& dottedKey, const std::string& value,
+                  std::set<std::string>* changed) {
     size_t dot = dottedKey.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == dottedKey.size())
         throw MachineError(dottedKey + ": expected SECTION.KEY, such as os.build");
@@ -39,13 +40,27 @@ void ApplySetting(IniDocument& doc, const std::string& dottedKey, const std::str
     std::string why = CheckMachineValue(*s, value);
     if (!why.empty()) throw MachineError(dottedKey + ": " + why);
     doc.Set(section, key, value);
+    changed->insert(section + "." + key);
+}
+
+// The line that tells where a broken relation is: its setting's, else the first of
+// its section's (a battery without one of its settings); 0 when neither is written.
+int LineOf(const IniDocument& doc, const BrokenRelation& broken) {
+    int first = 0;
+    for (const auto& e : doc.Entries()) {
+        if (e.section != broken.section) continue;
+        if (e.key == broken.key) return e.line;
+        if (first == 0) first = e.line;
+    }
+    return first;
 }
 
 }  // namespace
 
 // ---- MachineConfig ----
 
-MachineConfig MachineConfig::Parse(const std::string& text, const std::string& name) {
+MachineConfig MachineConfig::Parse(const std::string& text, const std::string& name,
+                                   const std::set<std::string>& changed) {
     MachineConfig config;
     try {
         config.doc_ = IniDocument::Parse(text, name);
@@ -68,6 +83,18 @@ MachineConfig MachineConfig::Parse(const std::string& text, const std::string& n
             throw MachineError(where + "unknown setting '" + e.key + "' in [" + e.section + "]");
         std::string why = CheckMachineValue(*s, e.value);
         if (!why.empty()) throw MachineError(where + e.section + "." + e.key + ": " + why);
+    }
+    // A relation is told by a setting just changed, else by one written in the file.
+    enum { kDefault, kWritten, kChanged };
+    auto rank = [&](const std::string& section, const std::string& key) {
+        if (changed.count(section + "." + key)) return int(kChanged);
+        return config.doc_.Get(section, key) ? int(kWritten) : int(kDefault);
+    };
+    if (std::optional<BrokenRelation> broken = FindBrokenRelation(config, rank)) {
+        if (broken->rank == kChanged) throw MachineError(broken->reason);
+        int line = LineOf(config.doc_, *broken);
+        throw MachineError(name + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
+                           broken->reason);
     }
     return config;
 }
@@ -153,8 +180,9 @@ MachineInitialiserRegistration::MachineInitialiserRegistration(MachineInitialise
 void Machine::Create(const fs::path& dir,
                      const std::vector<std::pair<std::string, std::string>>& settings) {
     IniDocument ini = IniDocument::Parse(DefaultIni(), "machine.ini");
-    for (const auto& [key, value] : settings) ApplySetting(ini, key, value);
-    const MachineConfig config = MachineConfig::Parse(ini.Text(), "machine.ini");
+    std::set<std::string> changed;
+    for (const auto& [key, value] : settings) ApplySetting(ini, key, value, &changed);
+    const MachineConfig config = MachineConfig::Parse(ini.Text(), "machine.ini", changed);
 
     std::error_code ec;
     if (fs::exists(dir, ec)) {
@@ -201,15 +229,17 @@ void Machine::Reload() {
 }
 
 void Machine::Set(const std::string& dottedKey, const std::string& value) {
-    IniDocument doc;
+    const std::string path = IniPath().string();
     try {
-        doc = IniDocument::Load(IniPath().string());
-        ApplySetting(doc, dottedKey, value);
-        doc.Save(IniPath().string());
+        IniDocument doc = IniDocument::Load(path);
+        std::set<std::string> changed;
+        ApplySetting(doc, dottedKey, value, &changed);
+        MachineConfig next = MachineConfig::Parse(doc.Text(), path, changed);
+        doc.Save(path);
+        config_ = std::move(next);
     } catch (const IniError& e) {
         throw MachineError(e.what());
     }
-    Reload();
 }
 
 Machine& Machine::Current() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,11 +43,35 @@ const MachineSetting* FindMachineSetting(const std::string& section, const std::
 // Whether the schema has a section of this name ("battery2" included).
 bool IsMachineSection(const std::string& section);
 
+class MachineConfig;
+
+// A relation between settings that the schema's ranges cannot express, broken: the
+// setting named (of those related, the first that ranks highest) and the reason, which
+// starts with that setting ("battery1.remaining: 99840 is more than
+// battery1.full_capacity (48000)"). `rank` is the highest rank among those related.
+struct BrokenRelation {
+    std::string section;
+    std::string key;
+    std::string reason;
+    int rank = 0;
+};
+using MachineSettingRank = std::function<int(const std::string& section, const std::string& key)>;
+// The first relation that `config` breaks: a battery is whole (design_capacity,
+// full_capacity, remaining, voltage) and holds at most its full capacity, batteries have
+// tags of their own, processor.level is at most processor.levels, cooling.method is below
+// cooling.types.
+std::optional<BrokenRelation> FindBrokenRelation(const MachineConfig& config,
+                                                 const MachineSettingRank& rank);
+
 // The parsed and checked machine.ini.
 class MachineConfig {
 public:
-    // Parses and checks the text; errors name `name` and the line.
-    static MachineConfig Parse(const std::string& text, const std::string& name);
+    // Parses and checks the text: each value against the schema, then the relations
+    // between them (FindBrokenRelation). Errors name `name` and the line. `changed`
+    // ("battery1.remaining", lower case) are the settings that were just given, as by
+    // `machine set`: a relation they break is named by the changed setting, without a line.
+    static MachineConfig Parse(const std::string& text, const std::string& name,
+                               const std::set<std::string>& changed = {});
 
     bool Has(const std::string& section, const std::string& key) const;
     std::string Text(const std::string& section, const std::string& key,
@@ -98,7 +124,8 @@ public:
     // Re-reads machine.ini (after `machine set` from another process).
     void Reload();
     // Checks and stores one setting ("os.build", "battery1.remaining") in machine.ini.
-    // Throws MachineError naming the setting when the key or the value is refused.
+    // Throws MachineError naming the setting when the key or the value is refused, or
+    // when the value breaks a relation with another setting; the file is then unchanged.
     void Set(const std::string& dottedKey, const std::string& value);
 
     // Frequently used facts.

@@ -1,4 +1,5 @@
 // What machine.ini may say, and the default notebook it starts as.
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <unordered_map>
@@ -241,6 +242,7 @@ bool IsMachineSection(const std::string& section) {
 }
 
 std::string CheckMachineValue(const MachineSetting& s, const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos) return "the value holds a line break";
     auto range = [&] {
         return "a number between " + std::to_string(s.min) + " and " + std::to_string(s.max);
     };
@@ -287,6 +289,107 @@ std::string CheckMachineValue(const MachineSetting& s, const std::string& value)
             return {};
     }
     return "unknown kind";
+}
+
+namespace {
+
+int BatterySlot(const std::string& section) {
+    return SectionPattern(section) == "battery#" ? section[7] - '0' : 0;
+}
+
+// The relations, each checked over the settings it relates; the first of them that
+// ranks highest is the one the reason names.
+class Relations {
+public:
+    Relations(const MachineConfig& c, const MachineSettingRank& rank) : c_(c), rank_(rank) {}
+
+    std::optional<BrokenRelation> First() const {
+        std::vector<std::string> batteries;
+        for (const std::string& section : c_.Sections())
+            if (BatterySlot(section) != 0) batteries.push_back(section);
+        for (size_t i = 0; i < batteries.size(); ++i) {
+            const std::string& b = batteries[i];
+            if (auto broken = WholeBattery(b)) return broken;
+            if (auto broken = AtMost({b, "remaining"}, {b, "full_capacity"})) return broken;
+            for (size_t j = 0; j < i; ++j)
+                if (auto broken = OwnTag(b, batteries[j])) return broken;
+        }
+        if (auto broken = AtMost({"processor", "level"}, {"processor", "levels"})) return broken;
+        if (auto broken = Below({"cooling", "method"}, {"cooling", "types"})) return broken;
+        return std::nullopt;
+    }
+
+private:
+    struct Name {
+        std::string section;
+        std::string key;
+        std::string Dotted() const { return section + "." + key; }
+    };
+
+    BrokenRelation Broken(const Name& named, int rank, const std::string& why) const {
+        return {named.section, named.key, named.Dotted() + ": " + why, rank};
+    }
+
+    // A battery is whole or absent: its status needs every one of these.
+    std::optional<BrokenRelation> WholeBattery(const std::string& b) const {
+        static const char* const keys[] = {"design_capacity", "full_capacity", "remaining",
+                                           "voltage"};
+        int rank = 0;
+        for (const char* key : keys) rank = std::max(rank, rank_(b, key));
+        for (const char* key : keys)
+            if (!c_.Has(b, key))
+                return Broken({b, key}, rank,
+                              "a battery needs design_capacity, full_capacity, remaining and "
+                              "voltage (quellwatt battery add makes a whole one)");
+        return std::nullopt;
+    }
+
+    std::optional<BrokenRelation> AtMost(const Name& a, const Name& b) const {
+        long long x = c_.Integer(a.section, a.key), y = c_.Integer(b.section, b.key);
+        if (x <= y) return std::nullopt;
+        int ra = rank_(a.section, a.key), rb = rank_(b.section, b.key);
+        if (ra >= rb)
+            return Broken(
+                a, ra,
+                std::to_string(x) + " is more than " + b.Dotted() + " (" + std::to_string(y) + ")");
+        return Broken(
+            b, rb,
+            std::to_string(y) + " is less than " + a.Dotted() + " (" + std::to_string(x) + ")");
+    }
+
+    std::optional<BrokenRelation> Below(const Name& a, const Name& b) const {
+        long long x = c_.Integer(a.section, a.key), y = c_.Integer(b.section, b.key);
+        if (x < y) return std::nullopt;
+        int ra = rank_(a.section, a.key), rb = rank_(b.section, b.key);
+        if (ra >= rb)
+            return Broken(
+                a, ra,
+                std::to_string(x) + " is not below " + b.Dotted() + " (" + std::to_string(y) + ")");
+        return Broken(b, rb,
+                      std::to_string(y) + " leaves no room for " + a.Dotted() + " (" +
+                          std::to_string(x) + ")");
+    }
+
+    // Batteries that have tags have different ones; `b` comes after `earlier`.
+    std::optional<BrokenRelation> OwnTag(const std::string& b, const std::string& earlier) const {
+        if (!c_.Has(b, "tag") || !c_.Has(earlier, "tag")) return std::nullopt;
+        long long tag = c_.Integer(b, "tag");
+        if (tag != c_.Integer(earlier, "tag")) return std::nullopt;
+        int rb = rank_(b, "tag"), re = rank_(earlier, "tag");
+        if (rb >= re)
+            return Broken({b, "tag"}, rb, std::to_string(tag) + " is " + earlier + "'s tag");
+        return Broken({earlier, "tag"}, re, std::to_string(tag) + " is " + b + "'s tag");
+    }
+
+    const MachineConfig& c_;
+    const MachineSettingRank& rank_;
+};
+
+}  // namespace
+
+std::optional<BrokenRelation> FindBrokenRelation(const MachineConfig& config,
+                                                 const MachineSettingRank& rank) {
+    return Relations(config, rank).First();
 }
 
 }  // namespace qw

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "kernel/CommandLine.h"
+#include "kernel/EventsLog.h"
 #include "kernel/Machine.h"
 #include "kernel/Pidfd.h"
 #include "kernel/ProcessRegistry.h"
 #include "kernel/ProgramFile.h"
 #include "kernel/ProgramSearch.h"
 #include "kernel/WinPath.h"
-#include "machine/Events.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include "machine/Broadcast.h"
 
 #include "desktop/client/ThreadQueue.h"
-#include "machine/Events.h"
+#include "kernel/EventsLog.h"
 
 namespace qw::machine {
 namespace {

@@ -1,6 +1,6 @@
 #include "machine/EmulatedOs.h"
 
-#include "machine/Events.h"
+#include "kernel/EventsLog.h"
 #include "machine/PowerCapabilities.h"
 #include "machine/PowerState.h"
 #include "machine/RunningMachine.h"

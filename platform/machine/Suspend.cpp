@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "machine/Events.h"
+#include "kernel/EventsLog.h"
 #include "machine/PowerCapabilities.h"
 #include "machine/RunningMachine.h"
 

@@ -3,6 +3,8 @@
 #include <winerror.h>
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <span>
 #include <thread>
 
@@ -26,27 +28,69 @@ LONG SqlError::Win32() const {
     }
 }
 
-Database::Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout)
+namespace {
+
+uint32_t BigEndian(const unsigned char* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+           uint32_t(bytes[3]);
+}
+
+// Whether an existing file is a registry, from the database header alone: SQLite itself
+// would roll back a hot journal or checkpoint a log of a file that is not ours.
+void CheckFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec == std::errc::no_such_file_or_directory)
+        throw FileError{ERROR_REGISTRY_IO_FAILED, "is missing"};
+    if (ec) throw FileError{ERROR_REGISTRY_IO_FAILED, "cannot be read (" + ec.message() + ")"};
+    if (size == 0) throw FileError{ERROR_REGISTRY_CORRUPT, "is empty"};
+    // The header's published layout: the magic text, the user version at 60 and the
+    // application id at 68, both big-endian.
+    unsigned char header[100] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        if (!in.eof()) throw FileError{ERROR_REGISTRY_IO_FAILED, "cannot be read"};
+        throw FileError{ERROR_REGISTRY_CORRUPT, "is not a registry"};
+    }
+    if (std::memcmp(header, "SQLite format 3", 16) != 0 || BigEndian(header + 68) != kApplicationId)
+        throw FileError{ERROR_REGISTRY_CORRUPT, "is not a registry"};
+    if (uint32_t version = BigEndian(header + 60); version != kSchemaVersion)
+        throw FileError{ERROR_REGISTRY_CORRUPT,
+                        "is a registry of another version (" + std::to_string(version) + ")"};
+}
+
+}  // namespace
+
+Database::Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+                   Mode mode)
     : busyTimeout_(busyTimeout) {
+    std::error_code ec;
+    const bool create = mode == Mode::kCreate && !std::filesystem::exists(file, ec) && !ec;
+    if (!create) CheckFile(file);
     // The session serialises all use of the connection, so SQLite needs no mutex of its own.
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     try {
         Check(rc);
         sqlite3_busy_handler(db_, &Database::BusyWait, this);
-        EnterWal();
         // WAL commits are atomic against a killed process without an fsync per call;
         // only a power cut can lose the last few, and never tears one.
         Exec("PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
-        EnsureSchema(*this);
-    } catch (...) {
+        // Made before the log is turned on, so that the header in the file itself carries
+        // the mark from the start.
+        if (create) CreateSchema(*this);
+        EnterWal();
+    } catch (const SqlError& e) {
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
         statements_.clear();
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw;
+        const int code = e.code & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            throw FileError{e.Win32(), "is damaged"};
+        throw FileError{e.Win32(),
+                        std::string("cannot be opened (") + sqlite3_errstr(e.code) + ")"};
     }
 }
 

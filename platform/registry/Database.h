@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -20,10 +21,22 @@ struct SqlError {
     LONG Win32() const;
 };
 
+// The registry file cannot be used, found when it is opened; it is left as it was.
+struct FileError {
+    LONG win32;        // what every registry call returns meanwhile
+    std::string what;  // "is missing", "is empty", "is not a registry" ...
+};
+
 class Database {
 public:
-    // Opens the file (creating it and the schema on first use) in WAL mode.
-    Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout);
+    enum class Mode {
+        kExisting,  // a registry made before; anything else is refused (FileError)
+        kCreate,    // made with its schema when the file is absent: only when a machine is made
+    };
+    // Opens the registry in WAL mode. A file is taken for a registry only when its header
+    // carries the registry's mark and schema version, read before SQLite touches it.
+    Database(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+             Mode mode = Mode::kExisting);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -22,8 +22,11 @@ std::runtime_error Refused(std::string_view subkey, const char* why) {
 
 OfflineRegistry::OfflineRegistry(const std::filesystem::path& file) {
     try {
-        db_ = std::make_unique<Database>(file, std::chrono::milliseconds(5000));
+        db_ = std::make_unique<Database>(file, std::chrono::milliseconds(5000),
+                                         Database::Mode::kCreate);
         tx_ = std::make_unique<Transaction>(*db_, Transaction::kWrite);
+    } catch (const FileError& e) {
+        throw std::runtime_error(file.string() + " " + e.what);
     } catch (const SqlError& e) {
         throw std::runtime_error(file.string() + ": cannot open the registry (SQLite error " +
                                  std::to_string(e.code) + ")");

@@ -17,7 +17,8 @@ class Transaction;
 
 class OfflineRegistry {
 public:
-    // Opens (and on first use creates) the database file `file`.
+    // Opens the database file `file`, creating it when it is absent: the machine is
+    // being made, and whichever of its initialisers comes first makes its registry.
     explicit OfflineRegistry(const std::filesystem::path& file);
     ~OfflineRegistry();
     OfflineRegistry(const OfflineRegistry&) = delete;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qw::registry {
@@ -15,6 +16,13 @@ namespace qw::registry {
 // subkey path. Needs an administrator or power user (ERROR_ACCESS_DENIED);
 // ERROR_FILE_NOT_FOUND when the key does not exist.
 LONG GrantAllUsers(HKEY root, std::string_view subkey);
+
+// Opens the machine's registry now, as the first registry call would, for a program that
+// must tell a person what is wrong: ERROR_SUCCESS, or the error that the calls return
+// (ERROR_REGISTRY_IO_FAILED for a missing file, ERROR_REGISTRY_CORRUPT for an empty or
+// damaged one or one that is no registry) and in *why what is wrong, such as
+// "registry.db of machine /m is missing". A registry is made only with its machine.
+LONG Connect(std::string* why = nullptr);
 
 // How long a call waits for another process's write to finish before it fails
 // with ERROR_REGISTRY_IO_FAILED. Five seconds unless changed.

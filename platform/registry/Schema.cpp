@@ -1,14 +1,14 @@
 #include "registry/Schema.h"
 
 #include <iterator>
+#include <string>
 
+#include "kernel/Machine.h"
 #include "registry/Database.h"
 #include "registry/Tree.h"
 
 namespace qw::registry {
 namespace {
-
-constexpr int kSchemaVersion = 1;
 
 const char* const kTables[] = {
     "CREATE TABLE reg_key ("
@@ -50,11 +50,6 @@ const char* const kUserKeys[] = {
     "Environment",
 };
 
-int Version(Database& db) {
-    Query q(db, "PRAGMA user_version");
-    return q.Step() ? static_cast<int>(q.Int(0)) : 0;
-}
-
 // Makes each path, key by key; the fixed keys below HKEY_LOCAL_MACHINE included,
 // which no caller could make.
 void AddPaths(Database& db, int64_t rootId, const char* const* paths, size_t count) {
@@ -70,19 +65,29 @@ void AddPaths(Database& db, int64_t rootId, const char* const* paths, size_t cou
     }
 }
 
+// The registry is part of making a machine, and of nothing else: a machine whose
+// registry.db is lost or replaced fails its registry calls instead of starting afresh.
+void CreateRegistry(const std::filesystem::path& dir, const MachineConfig&) {
+    try {
+        Database made(dir / "registry.db", std::chrono::milliseconds(5000),
+                      Database::Mode::kCreate);
+    } catch (const FileError& e) {
+        throw MachineError((dir / "registry.db").string() + " " + e.what);
+    }
+}
+
+const MachineInitialiserRegistration kRegistry{&CreateRegistry};
+
 }  // namespace
 
-void EnsureSchema(Database& db) {
-    int version = Version(db);
-    if (version == kSchemaVersion) return;
-    if (version > kSchemaVersion) throw SqlError{SQLITE_NOTADB};
-    // Another process may be making the same new registry: decide under the write lock.
+void CreateSchema(Database& db) {
     Transaction tx(db, Transaction::kWrite);
-    if (Version(db) == kSchemaVersion) return;
+    const std::string mark = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    db.Exec(mark.c_str());
     for (const char* sql : kTables) db.Exec(sql);
     AddPaths(db, kMachineRootId, kMachineKeys, std::size(kMachineKeys));
     AddPaths(db, kUserRootId, kUserKeys, std::size(kUserKeys));
-    db.Exec("PRAGMA user_version = 1");
     tx.Commit();
 }
 

@@ -10,6 +10,10 @@
 //     caller wrote (REG_SZ as ANSI text, with the terminator the caller counted).
 // name is the caller's spelling in UTF-8, folded its upper-case fold; (parent, folded)
 // and (key_id, folded) are unique. Deleting a key deletes its subtree (cascade).
+//
+// The database header carries the registry's mark (application_id) and the schema
+// version (user_version), both written when the machine is made; a file without them is
+// no registry and is never opened as one.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +22,16 @@ namespace qw::registry {
 
 class Database;
 
+constexpr uint32_t kApplicationId = 0x51575247;  // "QWRG"
+constexpr uint32_t kSchemaVersion = 1;
+
 constexpr int64_t kMachineRootId = 1;
 constexpr int64_t kUserRootId = 2;
 // What a handle names once its key was taken back by a rollback: no key at all.
 constexpr int64_t kGoneKeyId = -1;
 
-// Creates the tables and base keys of a new database, once, in one transaction.
-void EnsureSchema(Database& db);
+// Makes a new, empty database a registry: its mark, tables and base keys, in one
+// transaction.
+void CreateSchema(Database& db);
 
 }  // namespace qw::registry

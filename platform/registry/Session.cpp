@@ -13,7 +13,19 @@ Session& Session::Get() {
 
 Database& Session::Db() {
     reached_ = true;
-    if (!db_) db_ = std::make_unique<Database>(Machine::Current().RegistryPath(), busyTimeout_);
+    if (db_) return *db_;
+    const Machine* machine = nullptr;
+    try {
+        machine = &Machine::Current();
+        db_ = std::make_unique<Database>(machine->RegistryPath(), busyTimeout_);
+    } catch (const FileError& e) {
+        failure_ = "registry.db of machine " + machine->Dir().string() + " " + e.what;
+        throw;
+    } catch (const std::exception& e) {
+        failure_ = e.what();  // no machine to hold a registry
+        throw;
+    }
+    failure_.clear();
     return *db_;
 }
 
@@ -64,6 +76,15 @@ void Session::ForgetKeysAbove(int64_t id) {
 void Session::SetBusyTimeout(std::chrono::milliseconds timeout) {
     busyTimeout_ = timeout;
     if (db_) db_->SetBusyTimeout(timeout);
+}
+
+LONG Connect(std::string* why) {
+    LONG rc = Call([](Session& session) {
+        session.Db();
+        return ERROR_SUCCESS;
+    });
+    if (why != nullptr) *why = rc == ERROR_SUCCESS ? std::string() : Session::Get().Failure();
+    return rc;
 }
 
 void SetBusyTimeout(std::chrono::milliseconds timeout) {

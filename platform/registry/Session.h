@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 #include "registry/Access.h"
@@ -32,8 +33,12 @@ public:
     // Recursive: a thread inside a ScopedTransaction makes its calls while holding it.
     std::recursive_mutex& Mutex() { return mutex_; }
     // The connection; opened on demand, so that a registry that was locked or
-    // missing at the first call can still be reached later. Throws SqlError.
+    // missing at the first call can still be reached later. Throws SqlError, or
+    // FileError when registry.db is no registry (then Failure() tells why).
     Database& Db();
+    // Why the last attempt to open the registry failed, for a person: "registry.db of
+    // machine /m is missing". Empty once it opened.
+    const std::string& Failure() const { return failure_; }
     // The key behind a predefined or opened handle; ERROR_INVALID_HANDLE otherwise.
     LONG Resolve(HKEY handle, OpenKey* key);
     HKEY Insert(const OpenKey& key);
@@ -50,6 +55,7 @@ private:
 
     std::recursive_mutex mutex_;
     std::unique_ptr<Database> db_;
+    std::string failure_;
     std::chrono::milliseconds busyTimeout_{5000};
     std::unordered_map<uint32_t, OpenKey> keys_;
     uint32_t next_ = 0x400;
@@ -72,6 +78,8 @@ LONG Call(Body&& body) noexcept {
         return body(session);
     } catch (const SqlError& e) {
         return e.Win32();
+    } catch (const FileError& e) {
+        return e.win32;
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
     } catch (...) {

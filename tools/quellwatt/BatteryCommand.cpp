@@ -120,11 +120,10 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"battery",
-     "  battery charge N [--battery K]\n"
-     "                              set every battery (or battery K) to N % charged\n"
-     "  battery add [DESIGN FULL REMAINING VOLTAGE]\n"
-     "                              put a battery in (capacities in mWh, voltage in mV)\n"
-     "  battery remove K            take battery K out",
+     "battery charge N [--battery K]\tset every battery (or battery K) to N % charged\n"
+     "battery add [DESIGN FULL REMAINING VOLTAGE]\tput a battery in (capacities in mWh, "
+     "voltage in mV)\n"
+     "battery remove K\ttake battery K out",
      Run}};
 
 }  // namespace

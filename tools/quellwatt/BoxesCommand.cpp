@@ -71,10 +71,9 @@ int Answer(const std::vector<std::string>& args, const Options&) {
     return kOk;
 }
 
-Registration boxes{
-    {"boxes", "  boxes                       the message boxes waiting for an answer", Boxes}};
+Registration boxes{{"boxes", "boxes\tthe message boxes waiting for an answer", Boxes}};
 Registration answer{
-    {"answer", "  answer N IDOK|IDCANCEL|IDYES|IDNO|IDABORT|IDRETRY|IDIGNORE|1..7   answer box N",
+    {"answer", "answer N IDOK|IDCANCEL|IDYES|IDNO|IDABORT|IDRETRY|IDIGNORE|1..7\tanswer box N",
      Answer}};
 
 }  // namespace

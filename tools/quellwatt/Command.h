@@ -29,8 +29,10 @@ struct Options {
 };
 
 struct Verb {
-    std::string name;   // "machine", "reg" ...
-    std::string usage;  // lines shown by --help
+    std::string name;  // "machine", "reg" ...
+    // What --help shows: one line per form, "FORM\tWHAT IT DOES"; an empty FORM adds a
+    // note under the form before it. --help lines the texts up and wraps them.
+    std::string usage;
     std::function<int(const std::vector<std::string>& args, const Options& options)> run;
 };
 

@@ -4,8 +4,8 @@
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "desktop/client/SessionControl.h"
+#include "kernel/EventsLog.h"
 #include "kernel/Machine.h"
-#include "machine/Events.h"
 
 namespace qw::cli {
 namespace {
@@ -33,7 +33,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 }
 
 Registration registration{
-    {"console", "  console disconnect|connect  disconnect or connect the console session", Run}};
+    {"console", "console disconnect|connect\tdisconnect or connect the console session", Run}};
 
 }  // namespace
 }  // namespace qw::cli

@@ -7,7 +7,7 @@
 
 #include "desktop/client/DesktopControl.h"
 #include "desktop/client/Session.h"
-#include "machine/Events.h"
+#include "kernel/EventsLog.h"
 
 namespace qw::cli {
 namespace {

@@ -40,7 +40,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 }
 
 Registration registration{{"foreground",
-                           "  foreground [CLASS[:TITLE]]  show the foreground window, or bring "
+                           "foreground [CLASS[:TITLE]]\tshow the foreground window, or bring "
                            "that window to the front",
                            Run}};
 

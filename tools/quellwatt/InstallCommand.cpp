@@ -191,6 +191,10 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     std::string language = machine.Config().Text("os", "language");
     WriteCaptions(language);
     say("  Power Options captions: " + language);
+    // A limited user whom the option lets in writes the active profile's number
+    // ("ProfileManagement") and the fitted profiles here. Rights are kept per key, and
+    // the option "LimitedUserCtrl" lies in this same key, so a limited user can also
+    // switch it on: it is a setting, not a lock.
     Check(registry::GrantAllUsers(HKEY_LOCAL_MACHINE, kProductKey),
           "cannot open the product key to all users");
     say("  product key open to all users");
@@ -229,8 +233,8 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"install",
-     "  install [--repair]          put the product into the machine: files, help, registry,\n"
-     "                              factory profiles, power scheme (--repair: factory state again)",
+     "install [--repair]\tput the product into the machine: files, help, registry, factory "
+     "profiles, power scheme (--repair: factory state again)",
      Run}};
 
 }  // namespace

@@ -20,7 +20,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     return kOk;
 }
 
-Registration registration{{"lid", "  lid close|open              close or open the lid", Run}};
+Registration registration{{"lid", "lid close|open\tclose or open the lid", Run}};
 
 }  // namespace
 }  // namespace qw::cli

@@ -138,9 +138,9 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"logon",
-     "  logon                       log the user on: boot the desktop if needed, install the\n"
-     "                              product if the machine has none, start AQWMain.exe and\n"
-     "                              report it started (pid, its window) or ended (exit code)",
+     "logon\tlog the user on: boot the desktop if needed, install the product if the "
+     "machine has none, start AQWMain.exe and report it started (pid, its window) or ended "
+     "(exit code)",
      Run}};
 
 }  // namespace

@@ -72,14 +72,13 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"machine",
-     "  machine create [DIR]        make DIR (new or empty) a default notebook\n"
-     "  machine boot                start the machine's desktop (returns once it answers)\n"
-     "  machine shutdown            stop the machine's desktop\n"
-     "  machine status              where the machine is, what it is, whether it runs\n"
-     "  machine show                the hardware: power source, batteries, processor ...\n"
-     "  machine hardware [--after N] the hardware library's calls the running machine saw\n"
-     "  machine set SECTION.KEY VALUE\n"
-     "                              change a setting (through the machine while it runs)",
+     "machine create [DIR]\tmake DIR (new or empty) a default notebook\n"
+     "machine boot\tstart the machine's desktop (returns once it answers)\n"
+     "machine shutdown\tend the session and stop the machine's desktop\n"
+     "machine status\twhere the machine is, what it is, whether it runs\n"
+     "machine show\tthe hardware: power source, batteries, processor ...\n"
+     "machine hardware [--after N]\tthe hardware library's calls the running machine saw\n"
+     "machine set SECTION.KEY VALUE\tchange a setting (through the machine while it runs)",
      Run}};
 
 }  // namespace

@@ -165,11 +165,12 @@ int Deliver(const std::vector<std::string>& args, const Options& options, bool s
 
 Registration post{
     {"post",
-     "  post CLASS[:TITLE] MESSAGE WPARAM LPARAM   post a message (a number, a WM_ name\n"
-     "                              or a registered message's name)",
+     "post CLASS[:TITLE] MESSAGE WPARAM LPARAM\tpost a message (a number, a WM_ name or a "
+     "registered message's name)",
      [](const std::vector<std::string>& a, const Options& o) { return Deliver(a, o, false); }}};
 Registration send{
-    {"send", "  send CLASS[:TITLE] MESSAGE WPARAM LPARAM   send it and print the result",
+    {"send",
+     "send CLASS[:TITLE] MESSAGE WPARAM LPARAM\tsend a message (as post) and print the result",
      [](const std::vector<std::string>& a, const Options& o) { return Deliver(a, o, true); }}};
 
 }  // namespace

@@ -48,10 +48,10 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"power",
-     "  power ac|battery            switch the machine to mains or to its batteries\n"
-     "  power suspend               ask the programs, then stand by (a program may refuse)\n"
-     "  power resume                wake from standby\n"
-     "  power resume-critical       wake after a critical suspend nobody was asked about",
+     "power ac|battery\tswitch the machine to mains or to its batteries\n"
+     "power suspend\task the programs, then stand by (a program may refuse)\n"
+     "power resume\twake from standby\n"
+     "power resume-critical\twake after a critical suspend nobody was asked about",
      Run}};
 
 }  // namespace

@@ -232,12 +232,11 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     throw UsageError("unknown option " + args[0]);
 }
 
-const Registration kPowercfg{
-    {"powercfg",
-     "  powercfg /list                 the power schemes, * after the active one\n"
-     "  powercfg /query [N|NAME]       one scheme's settings (the active one)\n"
-     "  powercfg /setactive N|NAME     make a scheme the active one",
-     &Run}};
+const Registration kPowercfg{{"powercfg",
+                              "powercfg /list\tthe power schemes, * after the active one\n"
+                              "powercfg /query [N|NAME]\tone scheme's settings (the active one)\n"
+                              "powercfg /setactive N|NAME\tmake a scheme the active one",
+                              &Run}};
 
 }  // namespace
 }  // namespace qw::cli

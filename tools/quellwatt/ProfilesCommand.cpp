@@ -1,16 +1,35 @@
 // quellwatt profiles: the product's profiles as its store holds them, the active one
-// marked with "*", and which of them the power sources and peak-shift modes use.
+// marked with "*", and which of them the power sources and peak-shift modes use. A
+// profile whose values do not read is named on standard error (exit 1); the rest are
+// listed all the same.
 #include <errhandlingapi.h>
+#include <winerror.h>
+#include <winreg.h>
 
 #include <iostream>
 #include <string>
 
 #include "APwrReg.h"
 #include "Command.h"
+#include "StoreLayout.h"
 #include "kernel/CodePage.h"
 
 namespace qw::cli {
 namespace {
+
+// The name of the profile subkey at `index` of the store's list; empty when there is none.
+std::string ProfileKeyAt(int index) {
+    HKEY list{};
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, apwrreg::layout::kProfileListKey, 0, KEY_READ, &list) !=
+        ERROR_SUCCESS)
+        return {};
+    char name[256];
+    DWORD size = sizeof name;
+    LONG rc = RegEnumKeyExA(list, static_cast<DWORD>(index), name, &size, nullptr, nullptr, nullptr,
+                            nullptr);
+    RegCloseKey(list);
+    return rc == ERROR_SUCCESS ? std::string(name, size) : std::string();
+}
 
 int Run(const std::vector<std::string>& args, const Options& options) {
     if (!args.empty()) throw UsageError("profiles takes no arguments");
@@ -26,9 +45,26 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     store.GetACStandardID(&ac);
     store.GetDCStandardID(&dc);
     store.GetPSProfileID(&ps1, &ps2);
-    std::string text, json;
+    std::string text, json, unreadable, unreadableJson;
     AQW_PROFILE profile{};
-    for (int index = 0; store.EnumProfile(&index, &profile); ++index) {
+    for (int index = 0;; ++index) {
+        if (!store.EnumProfile(&index, &profile)) {
+            DWORD error = GetLastError();
+            if (error == ERROR_NO_MORE_ITEMS) break;
+            // Without the subkey's name the list itself does not read: nothing further will.
+            std::string key = ProfileKeyAt(index);
+            if (key.empty()) {
+                CloseDll();
+                throw Failure("the profile list cannot be read: error " + std::to_string(error));
+            }
+            key = codepage::AnsiToUtf8(key);
+            unreadable += std::string(unreadable.empty() ? "" : ", ") + "profile " + key +
+                          " (error " + std::to_string(error) + ")";
+            unreadableJson += std::string(unreadableJson.empty() ? "" : ",") +
+                              "{\"key\":" + JsonString(key) +
+                              ",\"error\":" + std::to_string(error) + "}";
+            continue;
+        }
         USHORT id = profile.Profile.usProfileID;
         std::string name = codepage::AnsiToUtf8(profile.Name);
         std::string roles;
@@ -49,15 +85,18 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     if (options.json)
         std::cout << "{\"active\":" << active << ",\"mains\":" << ac << ",\"battery\":" << dc
                   << ",\"peakShift\":[" << ps1 << "," << ps2 << "],\"profiles\":[" << json
-                  << "]}\n";
+                  << "],\"unreadable\":[" << unreadableJson << "]}\n";
     else
         std::cout << text;
+    if (!unreadable.empty()) {
+        std::cout.flush();
+        throw Failure("cannot read " + unreadable);
+    }
     return kOk;
 }
 
 Registration registration{
-    {"profiles", "  profiles                    the product's profiles; * marks the active one",
-     Run}};
+    {"profiles", "profiles\tthe product's profiles; * marks the active one", Run}};
 
 }  // namespace
 }  // namespace qw::cli

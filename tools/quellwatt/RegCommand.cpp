@@ -16,6 +16,7 @@
 #include "Command.h"
 #include "kernel/CodePage.h"
 #include "kernel/Machine.h"
+#include "registry/Registry.h"
 
 namespace qw::cli {
 namespace {
@@ -532,6 +533,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     if (args.empty()) throw UsageError("reg needs a sub-command: query, add or delete");
     std::string error;
     if (Machine::TryCurrent(&error) == nullptr) throw Failure(error);
+    if (registry::Connect(&error) != ERROR_SUCCESS) throw Failure(error);
     std::string sub = Upper(args[0]);
     if (sub == "QUERY") return Query(args, options);
     if (sub == "ADD") return Add(args, options);
@@ -541,11 +543,11 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"reg",
-     "  reg query KEY [/v NAME | /ve] [/s]      a key's values and subkeys, as reg.exe shows them\n"
-     "  reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEP] [/d DATA] [/f]\n"
-     "                              make a key, or set a value (REG_SZ unless /t; /f overwrites)\n"
-     "  reg delete KEY [/v NAME | /ve | /va] /f a key with its subkeys, or its values\n"
-     "      KEY is ROOT\\SUBKEY with ROOT one of HKLM, HKCU, HKCR (or the full names)",
+     "reg query KEY [/v NAME | /ve] [/s]\ta key's values and subkeys, as reg.exe shows them\n"
+     "reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEP] [/d DATA] [/f]\tmake a key, or set a "
+     "value (REG_SZ unless /t; /f overwrites)\n"
+     "reg delete KEY [/v NAME | /ve | /va] /f\tdelete a key with its subkeys, or its values\n"
+     "\tKEY is ROOT\\SUBKEY with ROOT one of HKLM, HKCU, HKCR (or the full names)",
      Run}};
 
 }  // namespace

@@ -92,10 +92,10 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"tray",
-     "  tray                        the icons of the notification area: window, number,\n"
-     "                              process, icon (resource and name), tip, balloon\n"
-     "  tray click CLASS[:TITLE] ID [left|right|double|balloon]   click an icon\n"
-     "  tray restart                the shell starts again (icons gone, TaskbarCreated sent)",
+     "tray\tthe icons of the notification area: window, number, process, icon (resource "
+     "and name), tip, balloon\n"
+     "tray click CLASS[:TITLE] ID [left|right|double|balloon]\tclick an icon\n"
+     "tray restart\tthe shell starts again (icons gone, TaskbarCreated sent)",
      Run}};
 
 }  // namespace

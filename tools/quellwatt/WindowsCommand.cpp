@@ -50,8 +50,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     return kOk;
 }
 
-Registration registration{
-    {"windows", "  windows                     the window table of the running machine", Run}};
+Registration registration{{"windows", "windows\tthe window table of the running machine", Run}};
 
 }  // namespace
 }  // namespace qw::cli

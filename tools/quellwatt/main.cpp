@@ -1,8 +1,10 @@
 // quellwatt: run and inspect an emulated notebook.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 
 #include "Command.h"
 #include "kernel/Machine.h"
@@ -15,11 +17,84 @@ std::vector<Verb>& Table() {
     return verbs;
 }
 
+// The help's layout: forms indented, their texts in one column after the widest form
+// that leaves room for text, wrapped to the line width. A wider form stands on its own
+// line, its text below it in the column.
+constexpr size_t kIndent = 2;
+constexpr size_t kGap = 2;
+constexpr size_t kWidestForm = 32;
+constexpr size_t kLineWidth = 80;
+
+struct UsageLine {
+    std::string form;  // empty for a note under the form before it
+    std::string text;
+};
+
+std::vector<UsageLine> UsageLines(const std::vector<const Verb*>& verbs) {
+    std::vector<UsageLine> lines;
+    for (const Verb* v : verbs) {
+        std::istringstream in(v->usage);
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t tab = line.find('\t');
+            if (tab == std::string::npos)
+                lines.push_back({line, {}});
+            else
+                lines.push_back({line.substr(0, tab), line.substr(tab + 1)});
+        }
+    }
+    return lines;
+}
+
+// The text column is the same for every verb's help, so one verb's help looks as it
+// does in the whole list.
+size_t TextColumn() {
+    std::vector<const Verb*> all;
+    for (const Verb& v : Table()) all.push_back(&v);
+    size_t width = 0;
+    for (const UsageLine& l : UsageLines(all))
+        if (l.form.size() <= kWidestForm) width = std::max(width, l.form.size());
+    return kIndent + width + kGap;
+}
+
+void PrintUsage(std::ostream& out, const std::vector<const Verb*>& verbs) {
+    const size_t column = TextColumn();
+    for (const UsageLine& l : UsageLines(verbs)) {
+        std::string head = l.form.empty() ? std::string() : std::string(kIndent, ' ') + l.form;
+        if (head.size() + kGap > column) {
+            out << head << "\n";
+            head.clear();
+        }
+        std::istringstream words(l.text);
+        std::string word;
+        std::string row = head;
+        bool rowHasWords = false;
+        while (words >> word) {
+            if (rowHasWords && row.size() + 1 + word.size() > kLineWidth) {
+                out << row << "\n";
+                row.clear();
+                rowHasWords = false;
+            }
+            if (rowHasWords)
+                row += ' ';
+            else
+                row.resize(column, ' ');
+            row += word;
+            rowHasWords = true;
+        }
+        if (rowHasWords || !head.empty()) out << row << "\n";
+    }
+}
+
 void PrintHelp(std::ostream& out) {
     out << "usage: quellwatt [--machine DIR] [--json] VERB ARGS...\n"
            "The machine is DIR, else $QW_MACHINE, else the default machine.\n"
            "Exit status: 0 success, 1 failure, 2 usage error.\n\nVerbs:\n";
-    for (const Verb& v : Table()) out << v.usage << "\n";
+    std::vector<const Verb*> verbs;
+    for (const Verb& v : Table()) verbs.push_back(&v);
+    std::stable_sort(verbs.begin(), verbs.end(),
+                     [](const Verb* a, const Verb* b) { return a->name < b->name; });
+    PrintUsage(out, verbs);
 }
 
 }  // namespace
@@ -104,7 +179,8 @@ int main(int argc, char** argv) {
         if (v.name != name) continue;
         for (const std::string& a : rest) {
             if (a == "--help" || a == "-h" || a == "/?") {
-                std::cout << "usage:\n" << v.usage << "\n";
+                std::cout << "usage:\n";
+                PrintUsage(std::cout, {&v});
                 return kOk;
             }
         }

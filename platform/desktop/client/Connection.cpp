@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace qw::desktop {
@@ -27,6 +28,7 @@ int Connection::TakeFd() {
 }
 
 void Connection::Lose() {
+    if (!lost_ && fd_ >= 0) shutdown(fd_, SHUT_RDWR);
     lost_ = true;
 }
 
@@ -83,6 +85,7 @@ Connection::Wait Connection::Receive(int timeoutMs) {
         Lose();
         return Wait::Lost;
     }
+    size_t received = 0;
     for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
         if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
         size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
@@ -90,8 +93,13 @@ Connection::Wait Connection::Receive(int timeoutMs) {
             int fd;
             std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
             receivedFds_.push_back(fd);
+            ++received;
         }
     }
+    // A read brings at most one descriptor. One that came but found no room here
+    // (the process is out of descriptors) keeps its place, so that the frames
+    // after it still get their own.
+    if ((msg.msg_flags & MSG_CTRUNC) && received == 0) receivedFds_.push_back(-1);
     end_ += static_cast<size_t>(n);
     return Wait::Got;
 }
@@ -115,6 +123,8 @@ Connection::Parsed Connection::Parse(uint16_t replyCode, Frames& sink, proto::Fr
 }
 
 bool Connection::AwaitReply(uint16_t replyCode, Frames& sink, proto::FrameView* frame) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(replyMs_);
     for (;;) {
         Parsed p = Parse(replyCode, sink, frame);
         if (p == Parsed::Reply) return true;
@@ -122,7 +132,19 @@ bool Connection::AwaitReply(uint16_t replyCode, Frames& sink, proto::FrameView* 
             Lose();
             return false;
         }
-        if (Receive(-1) != Wait::Got) return false;
+        int ms = -1;
+        if (replyMs_ >= 0) {
+            auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                timedOut_ = true;
+                Lose();
+                return false;
+            }
+            ms = static_cast<int>(left);
+        }
+        Wait w = Receive(ms);
+        if (w == Wait::Lost) return false;
     }
 }
 

@@ -54,6 +54,12 @@ public:
 
     bool Lost() const { return lost_; }
     int Fd() const { return fd_; }
+    // Gives the connection up; the other end hears it close.
+    void Hangup() { Lose(); }
+    // From now on a call whose reply does not come within `ms` fails and gives the
+    // connection up (a late reply would be out of step); TimedOut() then tells.
+    void LimitReplyWait(int ms) { replyMs_ = ms; }
+    bool TimedOut() const { return timedOut_; }
 
     // Greets the server as thread `tid` of `pid`; *tableFd gets the shared window
     // table's descriptor (or -1).
@@ -89,8 +95,9 @@ public:
     // Reads what arrives within timeoutMs (-1: as long as it takes, 0: only what is
     // there) and hands every frame to the sink.
     Wait Pump(int timeoutMs, Frames& sink);
-    // The next descriptor that came with the frames read so far (-1: none), in the
-    // order they came; the caller owns it.
+    // The next descriptor that came with the frames read so far, in the order they
+    // came (each with its own frame); -1: none, or one that this process had no room
+    // for. The caller owns it.
     int TakeFd();
 
 private:
@@ -106,6 +113,8 @@ private:
 
     int fd_;
     bool lost_ = false;
+    int replyMs_ = -1;  // -1: a call waits as long as its reply takes
+    bool timedOut_ = false;
     std::string out_;
     std::vector<char> in_;
     size_t begin_ = 0;  // first unparsed byte of in_

@@ -6,6 +6,7 @@
 #include <winerror.h>
 
 #include <cerrno>
+#include <fstream>
 #include <memory>
 
 #include "desktop/client/Connection.h"
@@ -21,13 +22,39 @@ struct Ignore : EventFrames {
     Ignore() : EventFrames(none) {}
 };
 
+[[noreturn]] void Unanswered(const std::filesystem::path& socket) {
+    std::string who = "desktopd";
+    std::ifstream lock(LockFile(socket.parent_path()));
+    unsigned long pid = 0;
+    if (lock >> pid) who += " (pid " + std::to_string(pid) + ")";
+    throw NoAnswer("the desktop of this machine does not answer: " + who + " took no call for " +
+                   std::to_string(kAnswerMs / 1000) + " s; it is stopped or hung");
+}
+
+// A call on a control connection; NoAnswer when its reply does not come in time.
+template <class Request>
+bool Ask(Connection& link, const std::filesystem::path& socket, const Request& request,
+         typename proto::ReplyOf<Request>::type* reply) {
+    Ignore ignore;
+    if (link.Call(request, reply, ignore)) return true;
+    if (link.TimedOut()) Unanswered(socket);
+    return false;
+}
+
 std::unique_ptr<Connection> Open(const std::filesystem::path& socket) {
-    int fd = ConnectUnix(socket);
-    if (fd < 0) return nullptr;
+    int fd = ConnectUnix(socket, kAnswerMs);
+    if (fd < 0) {
+        if (errno == EAGAIN) Unanswered(socket);  // it takes no connections any more
+        return nullptr;
+    }
     auto link = std::make_unique<Connection>(fd);
+    link->LimitReplyWait(kAnswerMs);
     proto::HelloReply reply;
     int tableFd = -1;
-    if (!link->Greet(static_cast<uint32_t>(getpid()), 0, &reply, &tableFd)) return nullptr;
+    if (!link->Greet(static_cast<uint32_t>(getpid()), 0, &reply, &tableFd)) {
+        if (link->TimedOut()) Unanswered(socket);
+        return nullptr;
+    }
     if (tableFd >= 0) close(tableFd);
     return link;
 }
@@ -37,9 +64,8 @@ std::unique_ptr<Connection> Open(const std::filesystem::path& socket) {
 bool Query(const std::filesystem::path& socket, ServerStatus* status) {
     auto link = Open(socket);
     if (!link) return false;
-    Ignore ignore;
     proto::StatusReply reply;
-    if (!link->Call(proto::StatusRequest{}, &reply, ignore)) return false;
+    if (!Ask(*link, socket, proto::StatusRequest{}, &reply)) return false;
     *status =
         ServerStatus{reply.serverPid, reply.windows, reply.threads, reply.processes, reply.atoms};
     return true;
@@ -48,9 +74,8 @@ bool Query(const std::filesystem::path& socket, ServerStatus* status) {
 bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowInfo>* windows) {
     auto link = Open(socket);
     if (!link) return false;
-    Ignore ignore;
     proto::ListWindowsReply reply;
-    if (!link->Call(proto::ListWindowsRequest{}, &reply, ignore)) return false;
+    if (!Ask(*link, socket, proto::ListWindowsRequest{}, &reply)) return false;
     *windows = std::move(reply.windows);
     return true;
 }
@@ -58,11 +83,11 @@ bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowI
 bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& lock) {
     auto link = Open(socket);
     if (!link) return false;
-    Ignore ignore;
     proto::ShutdownReply reply;
-    if (!link->Call(proto::ShutdownRequest{}, &reply, ignore)) return false;
+    if (!Ask(*link, socket, proto::ShutdownRequest{}, &reply)) return false;
     // The server hangs up when it has stopped serving, and lets go of the
     // machine's lock as it exits.
+    Ignore ignore;
     while (link->Pump(-1, ignore) != Connection::Wait::Lost) {
     }
     int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ inline std::filesystem::path LogFile(const std::filesystem::path& machineDir) {
     return machineDir / "desktopd.log";
 }
 
+// How long the command line waits for desktopd to take a connection or answer a call.
+constexpr int kAnswerMs = 5000;
+
+// Thrown by the calls below (and by Session::RequireServer) when desktopd listens
+// but does not answer within kAnswerMs: it is stopped or hung.
+class NoAnswer : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct ServerStatus {
     uint32_t pid = 0;
     uint32_t windows = 0;
@@ -28,11 +39,11 @@ struct ServerStatus {
     uint32_t atoms = 0;
 };
 
-// False when no desktopd answers at `socket`.
+// False when no desktopd runs at `socket`; NoAnswer when one runs but does not answer.
 bool Query(const std::filesystem::path& socket, ServerStatus* status);
 bool ListWindows(const std::filesystem::path& socket, std::vector<proto::WindowInfo>* windows);
 // Asks desktopd to stop and returns once it has let go of the machine (`lock`).
-// False when none answers.
+// False when none runs.
 bool Shutdown(const std::filesystem::path& socket, const std::filesystem::path& lock);
 
 // Through the calling thread's own connection to the desktop (which, for the

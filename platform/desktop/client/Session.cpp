@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "desktop/client/DesktopControl.h"
 #include "desktop/protocol/UnixSocket.h"
 #include "desktop/server/Server.h"
 #include "kernel/Machine.h"
@@ -71,7 +72,16 @@ bool Session::InProcess() {
 
 bool Session::RequireServer() {
     std::lock_guard guard(lock_);
-    if (mode_ == Mode::Undecided) serverOnly_ = true;
+    if (mode_ == Mode::Undecided) {
+        serverOnly_ = true;
+        // The threads' own connections wait as long as the desktop takes; one that
+        // is stopped or hung must not hold the command line for ever, so it is asked
+        // once, with a time-out, first (control::NoAnswer).
+        if (Machine* machine = Machine::TryCurrent()) {
+            control::ServerStatus status;
+            control::Query(machine->SocketPath(), &status);
+        }
+    }
     DecideLocked();
     return mode_ == Mode::Server;
 }

@@ -30,7 +30,8 @@ public:
 
     bool InProcess();
     // For the command line and tools that must see the machine's desktop: from now
-    // on only a running desktopd will do. False when none answers.
+    // on only a running desktopd will do. False when none runs; control::NoAnswer
+    // when one runs but does not answer.
     bool RequireServer();
 
 private:

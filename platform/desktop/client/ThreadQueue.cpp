@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "desktop/client/Clock.h"
 #include "desktop/client/Hooks.h"
@@ -240,7 +241,18 @@ bool ThreadQueue::TakeBoxAnswer(uint32_t id, uint32_t* answer) {
 
 void ThreadQueue::On(const proto::LinkedEvent& e) {
     int fd = link_->TakeFd();
-    if (fd < 0) return;
+    if (fd < 0) {
+        // The link's socket did not come with it (this process had no descriptor
+        // left for it): its sender would wait for ever. This thread leaves the
+        // desktop instead, so the sender's wait ends as for a thread that ended.
+        std::fprintf(stderr,
+                     "desktop: thread %u: the link from thread %u came without its socket; "
+                     "leaving the desktop\n",
+                     tid_, e.tid);
+        link_->Hangup();
+        LinkLost();
+        return;
+    }
     auto link = std::make_unique<Link>();
     link->tid = e.tid;
     link->pid = e.pid;

@@ -37,18 +37,26 @@ bool Address(const std::filesystem::path& path, sockaddr_un* addr, int* dirFd) {
 
 }  // namespace
 
-int ConnectUnix(const std::filesystem::path& path) {
+int ConnectUnix(const std::filesystem::path& path, int timeoutMs) {
     sockaddr_un addr;
     int dirFd = -1;
     if (!Address(path, &addr, &dirFd)) return -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int rc = -1;
+    // A Unix socket's connect waits for room in the listener's queue as long as the
+    // send time-out says.
+    timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    if (fd >= 0 && timeoutMs > 0) setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     if (fd >= 0) {
         do {
             rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         } while (rc < 0 && errno == EINTR);
     }
     int saved = errno;
+    if (rc == 0 && timeoutMs > 0) {
+        timeval none{0, 0};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &none, sizeof none);
+    }
     if (dirFd >= 0) close(dirFd);
     if (rc < 0) {
         if (fd >= 0) close(fd);

@@ -8,7 +8,9 @@
 namespace qw::desktop {
 
 // A connected, blocking, close-on-exec socket; -1 (errno set) when nobody listens.
-int ConnectUnix(const std::filesystem::path& path);
+// With timeoutMs > 0, a listener whose queue of connections stays full that long
+// fails it with EAGAIN (a server that stopped taking them).
+int ConnectUnix(const std::filesystem::path& path, int timeoutMs = 0);
 // A listening socket bound at `path`; -1 with *error when it cannot be made.
 int ListenUnix(const std::filesystem::path& path, std::string* error);
 

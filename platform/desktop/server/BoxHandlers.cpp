@@ -11,8 +11,8 @@
 #include "desktop/server/Boxes.h"
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
+#include "kernel/EventsLog.h"
 #include "kernel/Machine.h"
-#include "machine/Events.h"
 
 namespace qw::desktop::server {
 namespace {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "desktop/protocol/Wire.h"
@@ -20,7 +19,8 @@ public:
     Client(Desktop& desktop, std::vector<Client*>& dirty, uint64_t id, int fd, uint32_t peerPid)
         : desktop(desktop), id(id), fd(fd), peerPid(peerPid), dirty_(dirty) {}
     ~Client() {
-        for (auto& [at, attached] : fds) close(attached);
+        for (const Outgoing& o : fds)
+            if (o.owned) close(o.fd);
     }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -39,9 +39,14 @@ public:
     std::string out;       // bytes to send
     size_t outSent = 0;    // of `out`, already sent
     uint64_t outBase = 0;  // bytes sent before `out` began
-    // Descriptors to send, each with the frame that starts at that byte (counted
-    // from the connection's start); the server's copy is closed once sent.
-    std::deque<std::pair<uint64_t, int>> fds;
+    // Descriptors to send, each with the frame that starts at byte `at` (counted
+    // from the connection's start), one per frame; an owned one is closed once sent.
+    struct Outgoing {
+        uint64_t at;
+        int fd;
+        bool owned;
+    };
+    std::deque<Outgoing> fds;
     bool dirty = false;
     bool wantWrite = false;  // EPOLLOUT armed
     bool closing = false;    // dropped or gone; removed at the end of the round
@@ -56,7 +61,11 @@ public:
             close(descriptor);
             return;
         }
-        fds.emplace_back(outBase + out.size(), descriptor);
+        fds.push_back(Outgoing{outBase + out.size(), descriptor, true});
+    }
+    // The same for a descriptor that the server keeps open for itself.
+    void ShareFd(int descriptor) {
+        if (!closing) fds.push_back(Outgoing{outBase + out.size(), descriptor, false});
     }
 
     template <class Event>

@@ -5,8 +5,10 @@
 #include <winuser.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
+#include "desktop/protocol/PointerMessages.h"
 #include "kernel/CodePage.h"
 
 namespace qw::desktop::server {
@@ -333,6 +335,15 @@ void Desktop::RemoveIcon(uint32_t hwnd, uint32_t id) {
 void Desktop::PostTo(uint32_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
     ServerWindow* w = Window(hwnd);
     if (w == nullptr || w->client->Pending() > kMaxQueuedBytes) return;
+    // A program may name any message as its tray icon's callback; one whose
+    // parameters are pointers would reach the window with a number for a pointer.
+    if (proto::KindOf(msg) != proto::Kind::None) {
+        char text[64];
+        std::snprintf(text, sizeof text, "not posted to 0x%08x: message 0x%04x takes pointers",
+                      hwnd, msg);
+        log.Write(text);
+        return;
+    }
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     w->client->Send(

@@ -59,6 +59,9 @@ constexpr uint32_t kLastAtom = 0xFFFF;
 constexpr size_t kMaxAtomName = 255;
 // A queue that has this much unread output takes no more posted messages.
 constexpr size_t kMaxQueuedBytes = 16u << 20;
+// A client with this much unread output, replies and events included, does not
+// read what it asks for and is dropped: no client grows the server without limit.
+constexpr size_t kMaxUnreadBytes = 32u << 20;
 
 class Desktop {
 public:

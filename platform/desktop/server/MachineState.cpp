@@ -40,79 +40,6 @@ bool SameBatteries(const proto::HardwareFacts& a, const proto::HardwareFacts& b)
 // The settings a change touched, as "section.key".
 using Touched = std::set<std::string>;
 
-// Relations between settings that the schema's ranges cannot express. Only a
-// relation that the change touches is checked, and the reason names the setting
-// that was changed.
-class Consistency {
-public:
-    Consistency(const MachineConfig& c, const Touched& touched) : c_(c), touched_(touched) {}
-
-    std::string Check() {
-        std::string why;
-        for (const std::string& section : c_.Sections()) {
-            if (BatterySlot(section) == 0) continue;
-            bool anyTouched = false;
-            for (const char* key : {"design_capacity", "full_capacity", "remaining", "voltage"}) {
-                if (touched_.count(section + "." + key)) anyTouched = true;
-            }
-            if (anyTouched) {
-                for (const char* key : {"design_capacity", "full_capacity", "remaining", "voltage"})
-                    if (!c_.Has(section, key))
-                        return section + "." + key +
-                               ": a battery needs design_capacity, full_capacity, remaining and "
-                               "voltage (quellwatt battery add makes a whole one)";
-            }
-            if (!(why = AtMost(section, "remaining", section, "full_capacity")).empty()) return why;
-            if (!(why = UniqueTag(section)).empty()) return why;
-        }
-        if (!(why = AtMost("processor", "level", "processor", "levels")).empty()) return why;
-        if (!(why = Below("cooling", "method", "cooling", "types")).empty()) return why;
-        return {};
-    }
-
-private:
-    bool Touches(const std::string& s, const std::string& k) const {
-        return touched_.count(s + "." + k) != 0;
-    }
-
-    std::string AtMost(const std::string& s1, const std::string& k1, const std::string& s2,
-                       const std::string& k2) const {
-        if (!Touches(s1, k1) && !Touches(s2, k2)) return {};
-        long long a = c_.Integer(s1, k1), b = c_.Integer(s2, k2);
-        if (a <= b) return {};
-        if (Touches(s1, k1))
-            return s1 + "." + k1 + ": " + std::to_string(a) + " is more than " + s2 + "." + k2 +
-                   " (" + std::to_string(b) + ")";
-        return s2 + "." + k2 + ": " + std::to_string(b) + " is less than " + s1 + "." + k1 + " (" +
-               std::to_string(a) + ")";
-    }
-
-    std::string Below(const std::string& s1, const std::string& k1, const std::string& s2,
-                      const std::string& k2) const {
-        if (!Touches(s1, k1) && !Touches(s2, k2)) return {};
-        long long a = c_.Integer(s1, k1), b = c_.Integer(s2, k2);
-        if (a < b) return {};
-        if (Touches(s1, k1))
-            return s1 + "." + k1 + ": " + std::to_string(a) + " is not below " + s2 + "." + k2 +
-                   " (" + std::to_string(b) + ")";
-        return s2 + "." + k2 + ": " + std::to_string(b) + " leaves no room for " + s1 + "." + k1 +
-               " (" + std::to_string(a) + ")";
-    }
-
-    std::string UniqueTag(const std::string& section) const {
-        if (!Touches(section, "tag") || !c_.Has(section, "tag")) return {};
-        long long tag = c_.Integer(section, "tag");
-        for (const std::string& other : c_.Sections())
-            if (other != section && BatterySlot(other) != 0 && c_.Has(other, "tag") &&
-                c_.Integer(other, "tag") == tag)
-                return section + ".tag: " + std::to_string(tag) + " is " + other + "'s tag";
-        return {};
-    }
-
-    const MachineConfig& c_;
-    const Touched& touched_;
-};
-
 // Applies one change to the document; the reason when it is refused.
 std::string Apply(IniDocument& doc, const proto::SettingChange& change, Touched* touched) {
     if (change.remove) {
@@ -293,14 +220,11 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
             doc.Set(section, "tag", std::to_string(NewBatteryTag()));
     MachineConfig next;
     try {
-        next = MachineConfig::Parse(doc.Text(), path_.empty() ? "machine.ini" : path_.string());
+        // The relations between settings are machine.ini's own, checked as when it is loaded.
+        next = MachineConfig::Parse(doc.Text(), path_.empty() ? "machine.ini" : path_.string(),
+                                    touched);
     } catch (const MachineError& e) {
         *reason = e.what();
-        return false;
-    }
-    std::string why = Consistency(next, touched).Check();
-    if (!why.empty()) {
-        *reason = why;
         return false;
     }
     proto::HardwareFacts old = FactsOf(before), now = FactsOf(next);

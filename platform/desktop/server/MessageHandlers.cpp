@@ -20,10 +20,17 @@ bool Deliver(Desktop& d, Client& target, const proto::PostedEvent& event) {
     return true;
 }
 
+// A posted message carries no copies, so a pointer would reach its target raw
+// (the client library refuses to post one: ERROR_MESSAGE_SYNC_ONLY).
+bool Postable(uint32_t msg) {
+    return proto::KindOf(msg) == proto::Kind::None;
+}
+
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::PostThreadRequest& request,
                proto::PostThreadReply& reply) {
+    if (!Postable(request.msg)) return Verdict::Drop;
     Client* target = sender.desktop.ThreadClient(request.tid);
     if (target == nullptr) {
         reply.error = ERROR_INVALID_THREAD_ID;
@@ -36,6 +43,7 @@ Verdict Handle(Client& sender, const proto::PostThreadRequest& request,
 
 Verdict Handle(Client& sender, const proto::PostBroadcastRequest& request,
                proto::PostBroadcastReply&) {
+    if (!Postable(request.msg)) return Verdict::Drop;
     Desktop& d = sender.desktop;
     for (uint32_t hwnd : d.TopLevel()) {
         ServerWindow* w = d.Window(hwnd);
@@ -47,6 +55,7 @@ Verdict Handle(Client& sender, const proto::PostBroadcastRequest& request,
 }
 
 Verdict Handle(Client& sender, const proto::PostNotice& notice) {
+    if (!Postable(notice.msg)) return Verdict::Drop;
     Desktop& d = sender.desktop;
     ServerWindow* w = d.Window(notice.hwnd.value);
     if (w == nullptr) return Verdict::Ok;  // died since the sender looked: dropped, as on Windows

@@ -64,6 +64,7 @@ Server::~Server() {
         unlink(socketPath_.c_str());
     }
     if (lock_ >= 0) close(lock_);
+    if (spare_ >= 0) close(spare_);
     if (owner_ >= 0) close(owner_);
     close(wake_);
     close(epoll_);
@@ -88,6 +89,7 @@ bool Server::Listen(const std::filesystem::path& socketPath, const std::filesyst
     unlink(socketPath.c_str());
     listen_ = ListenUnix(socketPath, error);
     if (listen_ < 0) return false;
+    spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
     socketPath_ = socketPath;
     epoll_event ev{};
     ev.events = EPOLLIN;
@@ -143,12 +145,57 @@ void Server::AddClient(int fd) {
 void Server::Accept() {
     for (;;) {
         int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            if (errno == EINTR) continue;
-            return;  // EAGAIN, or out of descriptors: the next round tries again
+        if (fd >= 0) {
+            if (refused_ > 0) {
+                log_.Write("descriptors free again; " + std::to_string(refused_) +
+                           " connections were refused meanwhile");
+                refused_ = 0;
+            }
+            AddClient(fd);
+            continue;
         }
-        AddClient(fd);
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if ((errno == EMFILE || errno == ENFILE) && Refuse(errno)) continue;
+        return;  // EAGAIN: nobody else waits
     }
+}
+
+bool Server::Refuse(int error) {
+    // The spare descriptor makes room to take the waiting connection and close it
+    // at once: its client hears the hang-up instead of waiting, and the listening
+    // socket does not stay readable (the loop would spin on it).
+    if (spare_ >= 0) {
+        close(spare_);
+        int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        int acceptError = errno;
+        if (fd >= 0) close(fd);
+        spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            if (refused_++ == 0)
+                log_.Write(std::string("out of descriptors (") + std::strerror(error) +
+                           "): refusing new connections");
+            return spare_ >= 0;
+        }
+        if (acceptError == EAGAIN || acceptError == EWOULDBLOCK) return false;  // none waits
+    }
+    // No spare to make room with: the listening socket rests until a client goes.
+    log_.Write(std::string("out of descriptors (") + std::strerror(error) +
+               "): taking no connections until a client goes");
+    acceptPaused_ = true;
+    epoll_event ev{};
+    ev.data.u64 = kListenId;
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &ev);
+    return false;
+}
+
+void Server::ResumeAccept() {
+    if (!acceptPaused_) return;
+    if (spare_ < 0) spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    acceptPaused_ = false;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenId;
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &ev);
 }
 
 void Server::Read(Client& client) {
@@ -224,16 +271,16 @@ void Server::Flush(Client& client) {
         uint64_t at = client.outBase + client.outSent;
         const char* p = client.out.data() + client.outSent;
         size_t n = client.Pending();
-        int attached = -1;
-        if (!client.fds.empty()) {
-            uint64_t next = client.fds.front().first;
-            if (next <= at)
-                attached = client.fds.front().second;
-            else if (next - at < n)
-                n = static_cast<size_t>(next - at);  // up to the frame that carries one
-        }
+        // A descriptor leaves with the first byte of its frame, and no write
+        // carries two: each write ends where the next descriptor's frame begins,
+        // so the client reads every descriptor together with its own frame.
+        auto next = client.fds.begin();
+        const Client::Outgoing* attached = nullptr;
+        if (next != client.fds.end() && next->at <= at) attached = &*next++;
+        if (next != client.fds.end() && next->at > at && next->at - at < n)
+            n = static_cast<size_t>(next->at - at);
         ssize_t w;
-        if (attached >= 0) {
+        if (attached != nullptr) {
             iovec iov{const_cast<char*>(p), n};
             alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
             msghdr msg{};
@@ -245,10 +292,10 @@ void Server::Flush(Client& client) {
             c->cmsg_level = SOL_SOCKET;
             c->cmsg_type = SCM_RIGHTS;
             c->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(c), &attached, sizeof attached);
+            std::memcpy(CMSG_DATA(c), &attached->fd, sizeof attached->fd);
             w = sendmsg(client.fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (w > 0) {
-                close(attached);
+                if (attached->owned) close(attached->fd);
                 client.fds.pop_front();
             }
         } else {
@@ -289,6 +336,7 @@ void Server::Remove(uint64_t id) {
     epoll_ctl(epoll_, EPOLL_CTL_DEL, client.fd, nullptr);
     close(client.fd);
     clients_.erase(it);
+    ResumeAccept();  // a descriptor is free again
 }
 
 void Server::Settle() {
@@ -297,7 +345,12 @@ void Server::Settle() {
         dirty.swap(dirty_);
         for (Client* c : dirty) {
             c->dirty = false;
-            if (!c->closing) Flush(*c);
+            if (c->closing) continue;
+            Flush(*c);
+            if (!c->closing && c->Pending() > kMaxUnreadBytes)
+                Drop(*c, "does not read: " + std::to_string(c->Pending()) +
+                             " bytes wait for it, more than the " +
+                             std::to_string(kMaxUnreadBytes >> 20) + " MiB a client may have");
         }
         if (closing_.empty() && dirty_.empty()) return;
         std::vector<uint64_t> closing;

@@ -43,6 +43,11 @@ public:
 private:
     void AddClient(int fd);
     void Accept();
+    // Out of descriptors (`error`): takes the waiting connection and closes it at
+    // once; false when it could not, and the listening socket rests until a
+    // client goes (ResumeAccept).
+    bool Refuse(int error);
+    void ResumeAccept();
     void Read(Client& client);
     void Consume(Client& client, const char* data, size_t size, size_t* used);
     void Flush(Client& client);
@@ -63,6 +68,9 @@ private:
     int listen_ = -1;
     int lock_ = -1;
     int owner_ = -1;
+    int spare_ = -1;             // held for refusing a connection when descriptors run out
+    uint64_t refused_ = 0;       // connections refused since descriptors ran out
+    bool acceptPaused_ = false;  // the listening socket is not watched
     std::filesystem::path socketPath_;
     std::vector<char> scratch_;
     std::mutex adoptLock_;

@@ -28,10 +28,9 @@ Verdict Handle(Client& sender, const proto::HelloRequest& request, proto::HelloR
     if (!sender.control && !sender.desktop.Register(sender))
         return Verdict::Drop;  // one queue per thread
     sender.greeted = true;
-    // The reply brings the shared window table, read-only.
-    int table = dup(sender.desktop.shared.ReadOnlyFd());
-    if (table < 0) return Verdict::Drop;
-    sender.AttachFd(table);
+    // The reply brings the shared window table, read-only (the server's own
+    // descriptor: a greeting needs none of its own, even when they run short).
+    sender.ShareFd(sender.desktop.shared.ReadOnlyFd());
     reply.version = proto::kVersion;
     reply.serverPid = static_cast<uint32_t>(getpid());
     return Verdict::Ok;

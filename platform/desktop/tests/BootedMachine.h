@@ -22,6 +22,7 @@ public:
     BootedMachine& operator=(const BootedMachine&) = delete;
 
     const TestMachine& Machine() const { return machine_; }
+    int ServerPid() const { return serverPid_; }  // desktopd's
     // quellwatt with `args` on this machine.
     RunResult Quellwatt(const std::vector<std::string>& args) const;
 

@@ -2,6 +2,7 @@
 // its windows go, and the server keeps serving everybody else.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <shellapi.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,12 +12,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 
 #include "BootedMachine.h"
 #include "Peer.h"
 #include "PrintHandles.h"
+#include "RawClient.h"
 #include "desktop/client/DesktopControl.h"
 #include "desktop/protocol/UnixSocket.h"
 #include "desktop/protocol/Wire.h"
@@ -26,110 +29,12 @@ namespace {
 
 using namespace qw::desktop::proto;
 
-template <class Record>
-std::string Frame(const Record& record, uint16_t code = static_cast<uint16_t>(Record::kCode)) {
-    std::string out;
-    AppendFrame(out, code, record);
-    return out;
-}
-
-std::string Header(uint32_t size, uint16_t code, uint16_t reserved = 0) {
-    std::string h(kHeaderSize, '\0');
-    std::memcpy(&h[0], &size, 4);
-    std::memcpy(&h[4], &code, 2);
-    std::memcpy(&h[6], &reserved, 2);
-    return h;
-}
-
 uint32_t Pid() {
     return static_cast<uint32_t>(getpid());
 }
 uint32_t Tid() {
     return static_cast<uint32_t>(gettid());
 }
-
-// A client that speaks the protocol by hand.
-class RawClient {
-public:
-    explicit RawClient(const std::filesystem::path& socket) : fd_(desktop::ConnectUnix(socket)) {
-        if (fd_ < 0) throw std::runtime_error("cannot connect");
-    }
-    ~RawClient() { close(fd_); }
-    void Write(const std::string& bytes) {
-        ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-    // Reads until `size` bytes came or the server hung up.
-    std::string Read(size_t size) {
-        std::string got;
-        while (got.size() < size) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0) break;
-            char buf[4096];
-            ssize_t n = recv(fd_, buf, std::min(sizeof buf, size - got.size()), 0);
-            if (n <= 0) break;
-            got.append(buf, static_cast<size_t>(n));
-        }
-        return got;
-    }
-    // True when the server closes the connection (within 5 s).
-    bool HungUp() {
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0) return false;
-            char buf[4096];
-            ssize_t n = recv(fd_, buf, sizeof buf, 0);
-            if (n == 0) return true;
-            if (n < 0) return errno == ECONNRESET;
-        }
-    }
-    // Reads one frame with recvmsg, keeping a descriptor that comes with it in *fd.
-    template <class Reply>
-    Reply AnswerWithFd(int* fd) {
-        *fd = -1;
-        std::string got;
-        while (got.size() < kHeaderSize || got.size() < kHeaderSize + BodySize(got)) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0) break;
-            char buf[4096];
-            iovec iov{buf, sizeof buf};
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-            msghdr msg{};
-            msg.msg_iov = &iov;
-            msg.msg_iovlen = 1;
-            msg.msg_control = control;
-            msg.msg_controllen = sizeof control;
-            ssize_t n = recvmsg(fd_, &msg, MSG_CMSG_CLOEXEC);
-            if (n <= 0) break;
-            for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c))
-                if (c->cmsg_type == SCM_RIGHTS) std::memcpy(fd, CMSG_DATA(c), sizeof(int));
-            got.append(buf, static_cast<size_t>(n));
-        }
-        Reply reply;
-        EXPECT_TRUE(Decode(got.data() + kHeaderSize, got.size() - kHeaderSize, reply));
-        return reply;
-    }
-    static size_t BodySize(const std::string& got) {
-        uint32_t size = 0;
-        if (got.size() >= 4) std::memcpy(&size, got.data(), 4);
-        return size;
-    }
-
-    template <class Reply>
-    Reply Answer() {
-        std::string header = Read(kHeaderSize);
-        EXPECT_EQ(header.size(), kHeaderSize);
-        uint32_t size = 0;
-        std::memcpy(&size, header.data(), 4);
-        std::string body = Read(size);
-        Reply reply;
-        EXPECT_TRUE(Decode(body.data(), body.size(), reply));
-        return reply;
-    }
-
-private:
-    int fd_;
-};
 
 class Server : public ::testing::Test {
 protected:
@@ -256,6 +161,83 @@ TEST_F(Server, AThreadDropsALinkThatCarriesGarbageAndGoesOn) {
     while (!done && GetMessageA(&msg, HWND(), 0, 0) > 0) DispatchMessageA(&msg);
     sender.join();
     EXPECT_EQ(answer, 5);
+}
+
+// A thread of this process that does nothing, so that a raw client may greet as it.
+class IdleThread {
+public:
+    IdleThread()
+        : thread_([this] {
+              tid_ = static_cast<uint32_t>(gettid());
+              started_.set_value();
+              end_.get_future().wait();
+          }) {
+        started_.get_future().wait();
+    }
+    ~IdleThread() {
+        end_.set_value();
+        thread_.join();
+    }
+    uint32_t Tid() const { return tid_; }
+
+private:
+    std::promise<void> started_, end_;
+    uint32_t tid_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(Server, DropsAClientThatPostsAPointerMessageAndItsTargetLivesOn) {
+    Peer target;
+    std::string handle = target.Ask("window Target -", "hwnd ");
+    HWND hwnd(static_cast<uint32_t>(std::stoul(handle, nullptr, 0)));
+    IdleThread idle;
+    constexpr int64_t kNoPointer = 0x12345678;
+    struct Case {
+        const char* what;
+        std::string frame;
+    } cases[] = {
+        {"WM_SETTEXT to a window", Frame(PostNotice{hwnd, WM_SETTEXT, 0, kNoPointer, 0})},
+        {"WM_GETTEXT to a window", Frame(PostNotice{hwnd, WM_GETTEXT, 64, kNoPointer, 0})},
+        {"WM_NCCREATE to a window", Frame(PostNotice{hwnd, WM_NCCREATE, 0, kNoPointer, 0})},
+        {"WM_COPYDATA to a window", Frame(PostNotice{hwnd, WM_COPYDATA, 0, kNoPointer, 0})},
+        {"WM_GETMINMAXINFO to a window",
+         Frame(PostNotice{hwnd, WM_GETMINMAXINFO, 0, kNoPointer, 0})},
+        {"WM_SETTEXT to a thread",
+         Frame(PostThreadRequest{target.Tid(), WM_SETTEXT, 0, kNoPointer, 0})},
+        {"WM_SETTEXT to every window", Frame(PostBroadcastRequest{WM_SETTEXT, 0, kNoPointer, 0})},
+        {"WM_SETTINGCHANGE to every window",
+         Frame(PostBroadcastRequest{WM_SETTINGCHANGE, 0, kNoPointer, 0})},
+    };
+    for (const Case& c : cases) {
+        RawClient raw(Socket());
+        raw.Write(Frame(HelloRequest{kVersion, Pid(), idle.Tid()}) + c.frame);
+        EXPECT_TRUE(raw.HungUp()) << c.what;
+        // The target never saw it, and goes on as before.
+        EXPECT_EQ(target.Ask("find Target -", "found "), handle) << c.what;
+        EXPECT_EQ(SendMessageA(hwnd, WM_USER + 1, 40, 2), 42) << c.what;
+    }
+    std::string log = booted.Machine().ReadFile("desktopd.log");
+    EXPECT_NE(log.find("refused Post ("), std::string::npos) << log;
+    EXPECT_NE(log.find("refused PostThread ("), std::string::npos) << log;
+    EXPECT_NE(log.find("refused PostBroadcast ("), std::string::npos) << log;
+}
+
+TEST_F(Server, ATrayIconWhoseCallbackTakesPointersPostsNothing) {
+    Peer target;
+    HWND hwnd(
+        static_cast<uint32_t>(std::stoul(target.Ask("window Target -", "hwnd "), nullptr, 0)));
+    // Any program may name any callback message for any window's icon.
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = hwnd;
+    nid.uID = 1;
+    nid.uFlags = NIF_MESSAGE;
+    nid.uCallbackMessage = WM_SETTEXT;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &nid));
+    RunResult click = booted.Quellwatt({"tray", "click", "Target", "1"});
+    EXPECT_EQ(click.exitCode, 0) << click.err;
+    EXPECT_EQ(SendMessageA(hwnd, WM_USER + 1, 40, 2), 42);
+    EXPECT_NE(booted.Machine().ReadFile("desktopd.log").find("takes pointers"), std::string::npos);
 }
 
 TEST_F(Server, RefusesToServeTheSameMachineTwice) {

@@ -1,55 +1,28 @@
-// A module's string and icon resources. On Windows they are compiled into the module's
-// file; here a module declares its tables in one of its own sources:
+// A module's compiled resources. On Windows they lie in the module's file; here each
+// module's .rc script is compiled into the .res format at build time and the bytes are
+// embedded in the module by a generated source (cmake/Resources.cmake), which holds one
 //
-//     QW_STRINGTABLE({IDS_CAPTION, "Утилита ARVENTO Quellwatt"}, {IDS_OTHER, "..."});
-//     QW_ICONTABLE({IDR_MAINFRAME, "AQWMain"});
+//     const qw::resources::ModuleResources registration{bytes, size};
 //
-// and LoadStringA and LoadIconA find them by the module's handle (the tables lie in the
-// module's data). Texts are written in UTF-8 and come out in the machine's ANSI code
-// page. An icon has no pixels here: its number and its name are what a person can see
-// of it (the notification area shows them).
+// so that FindResourceA, LoadStringA, LoadIconA ... find them by the module's handle (the
+// bytes lie in the module's memory). A module has at most one.
 #pragma once
 
-#include <initializer_list>
+#include <cstddef>
 
 #include "wintypes.h"
 
 namespace qw::resources {
 
-struct StringEntry {
-    UINT uID;
-    const char* pszUtf8;
-};
-
-class StringTable {
+class __attribute__((visibility("default"))) ModuleResources {
 public:
-    StringTable(std::initializer_list<StringEntry> entries);
-    ~StringTable();
-    StringTable(const StringTable&) = delete;
-    StringTable& operator=(const StringTable&) = delete;
-};
+    ModuleResources(const char* res, size_t size);
+    ~ModuleResources();  // the module's shared icons and cursors go with it
+    ModuleResources(const ModuleResources&) = delete;
+    ModuleResources& operator=(const ModuleResources&) = delete;
 
-struct IconEntry {
-    WORD wID;
-    const char* pszNameUtf8;
-};
-
-class IconTable {
-public:
-    IconTable(std::initializer_list<IconEntry> entries);
-    ~IconTable();  // the module's icons loaded by LoadIconA go with it
-    IconTable(const IconTable&) = delete;
-    IconTable& operator=(const IconTable&) = delete;
+private:
+    const char* res_;
 };
 
 }  // namespace qw::resources
-
-#define QW_ICONTABLE(...)                                        \
-    static const ::qw::resources::IconTable qwModuleIconTable_ { \
-        __VA_ARGS__                                              \
-    }
-
-#define QW_STRINGTABLE(...)                                          \
-    static const ::qw::resources::StringTable qwModuleStringTable_ { \
-        __VA_ARGS__                                                  \
-    }

@@ -96,3 +96,11 @@ static_assert(offsetof(NOTIFYICONDATAA, dwInfoFlags) == 484);
 
 WINBASEAPI BOOL WINAPI Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData);
 #define Shell_NotifyIcon Shell_NotifyIconA
+
+// ---- Icons of files: a program or library (their RT_GROUP_ICON resources, in the order
+// of the module's resource directory) or an .ico file (one icon); kernel/IconExtract.cpp ----
+WINBASEAPI HICON WINAPI ExtractIconA(HINSTANCE hInst, LPCSTR pszExeFileName, UINT nIconIndex);
+WINBASEAPI UINT WINAPI ExtractIconExA(LPCSTR lpszFile, int nIconIndex, HICON* phiconLarge,
+                                      HICON* phiconSmall, UINT nIcons);
+#define ExtractIcon ExtractIconA
+#define ExtractIconEx ExtractIconExA

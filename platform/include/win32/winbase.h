@@ -20,3 +20,19 @@
 #include "winerror.h"
 #include "winnls.h"
 #include "wintypes.h"
+
+// ---- Resources of a module (kernel/Resources.cpp) ----
+#include "winlangid.h"
+
+DECLARE_HANDLE(HRSRC);
+
+WINBASEAPI HRSRC WINAPI FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType);
+WINBASEAPI HRSRC WINAPI FindResourceExA(HMODULE hModule, LPCSTR lpType, LPCSTR lpName,
+                                        WORD wLanguage);
+WINBASEAPI HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo);
+WINBASEAPI LPVOID WINAPI LockResource(HGLOBAL hResData);
+WINBASEAPI DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo);
+WINBASEAPI BOOL WINAPI FreeResource(HGLOBAL hResData);
+
+#define FindResource FindResourceA
+#define FindResourceEx FindResourceExA

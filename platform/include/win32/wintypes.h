@@ -117,6 +117,9 @@ struct QwHandle {
     constexpr QwHandle(std::nullptr_t) {}
     template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
     constexpr explicit QwHandle(I v) : value(static_cast<uint32_t>(v)) {}
+    // As Windows casts one handle kind to another ((HICON)LoadImageA(...)).
+    template <class Other>
+    constexpr explicit QwHandle(QwHandle<Other> other) : value(other.value) {}
     template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
     constexpr explicit operator I() const {
         return static_cast<I>(value);
@@ -145,8 +148,9 @@ DECLARE_HANDLE(HHOOK);
 DECLARE_HANDLE(HWINEVENTHOOK);
 DECLARE_HANDLE(HGLOBAL);
 DECLARE_HANDLE(HKL);
-// GDI objects. Every kind passes as an HGDIOBJ (SelectObject, DeleteObject) and an
-// HGDIOBJ is cast back to its kind, as with the void* handles of Windows' headers.
+// GDI objects. Every kind passes as an HGDIOBJ (SelectObject, DeleteObject) without a cast,
+// and an HGDIOBJ is cast back to its kind ((HFONT)SelectObject(...)), as with the void*
+// handles of Windows' headers.
 DECLARE_HANDLE(HPEN);
 DECLARE_HANDLE(HRGN);
 template <class Tag>
@@ -172,13 +176,12 @@ struct QwHandle<HGDIOBJ__> {
     constexpr explicit QwHandle(I v) : value(static_cast<uint32_t>(v)) {}
     template <class Tag, std::enable_if_t<QwIsGdiObject<Tag>::value, int> = 0>
     constexpr QwHandle(QwHandle<Tag> object) : value(object.value) {}
+    // Any other kind only by a cast, as every handle kind converts to another.
+    template <class Other, std::enable_if_t<!QwIsGdiObject<Other>::value, int> = 0>
+    constexpr explicit QwHandle(QwHandle<Other> other) : value(other.value) {}
     template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
     constexpr explicit operator I() const {
         return static_cast<I>(value);
-    }
-    template <class Tag, std::enable_if_t<QwIsGdiObject<Tag>::value, int> = 0>
-    constexpr explicit operator QwHandle<Tag>() const {
-        return QwHandle<Tag>(value);
     }
     constexpr explicit operator bool() const { return value != 0; }
     friend constexpr bool operator==(QwHandle, QwHandle) = default;

@@ -2,16 +2,17 @@
 #include <errhandlingapi.h>
 #include <gtest/gtest.h>
 #include <libloaderapi.h>
-#include <qwresource.h>
 #include <winerror.h>
 #include <winuser.h>
 
 #include <string>
 
+#include "kernel/IconImage.h"
 #include "kernel/Icons.h"
 #include "testsupport/TestMachine.h"
 
-QW_ICONTABLE({128, "Утилита"}, {200, "Quellwatt"});
+// The program's icons 128 and 200 are in KernelTests.rc, the library's 1 and 7 in
+// libs/IconLib.rc.
 
 namespace qw {
 namespace {
@@ -33,10 +34,17 @@ Result Cursor(HINSTANCE module, LPCSTR name) {
     return {cursor, GetLastError()};
 }
 
+// The source, and the name where the icon has one.
 std::string Identity(HICON icon) {
     icons::Identity identity;
     if (!icons::Describe(icon, &identity)) return "none";
-    return identity.source + " " + identity.name;
+    return identity.name.empty() ? identity.source : identity.source + " " + identity.name;
+}
+
+std::string Size(HICON icon) {
+    images::Image image;
+    if (!icons::IconPixels(icon, &image)) return "none";
+    return std::to_string(image.width) + "x" + std::to_string(image.height);
 }
 
 HMODULE Self() {
@@ -57,6 +65,9 @@ TEST(IconResource, TheSystemsIconsAndCursorsAreSharedHandles) {
     EXPECT_NE(arrow.icon, application.icon);  // the same number, another type
     EXPECT_EQ(Identity(application.icon), "user32.dll,-32512 IDI_APPLICATION");
     EXPECT_EQ(Identity(Cursor(HINSTANCE(), IDC_HELP).icon), "user32.dll,-32651 IDC_HELP");
+    // They have our artwork, at the system's size.
+    EXPECT_EQ(Size(application.icon), "32x32");
+    EXPECT_EQ(Size(arrow.icon), "32x32");
 
     // Nothing to free: destroying one changes nothing.
     SetLastError(0xdeadbeef);
@@ -87,8 +98,10 @@ TEST(IconResource, MissingResourcesFailAsWindowsSaysWhy) {
         {"a system icon in a module", Icon(Self(), IDI_APPLICATION), ERROR_RESOURCE_NAME_NOT_FOUND},
         {"no system icon of that number", Icon(HINSTANCE(), MAKEINTRESOURCE(128)),
          ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"a module without cursors", Cursor(Self(), MAKEINTRESOURCE(128)),
+        {"a module without cursors", Cursor(onlyIcons, MAKEINTRESOURCE(1)),
          ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {"an icon's number as a cursor", Cursor(Self(), MAKEINTRESOURCE(128)),
+         ERROR_RESOURCE_NAME_NOT_FOUND},
         {"a cursor of a module without resources", Cursor(none, IDC_ARROW),
          ERROR_RESOURCE_DATA_NOT_FOUND},
         {"no system cursor of that number", Cursor(HINSTANCE(), MAKEINTRESOURCE(32647)),
@@ -115,14 +128,14 @@ TEST(IconResource, AModulesIconIsLoadedOnceAndKnowsWhatItIs) {
     EXPECT_EQ(Icon(Self(), MAKEINTRESOURCE(128)).icon, icon.icon);
     EXPECT_EQ(Icon(Self(), "#128").icon, icon.icon);
     EXPECT_NE(Icon(Self(), MAKEINTRESOURCE(200)).icon, icon.icon);
-    // The name comes in the machine's code page.
-    EXPECT_EQ(Identity(icon.icon), "kernel_tests,-128 \xD3\xF2\xE8\xEB\xE8\xF2\xE0");
+    EXPECT_EQ(Identity(icon.icon), "kernel_tests,-128");
+    EXPECT_EQ(Size(icon.icon), "32x32");
 
     HMODULE library = LoadLibraryA("QwIconLib.dll");
     ASSERT_TRUE(library);
     Result theirs = Icon(library, MAKEINTRESOURCE(7));
     ASSERT_TRUE(theirs.icon);
-    EXPECT_EQ(Identity(theirs.icon), "QwIconLib.dll,-7 Plug");
+    EXPECT_EQ(Identity(theirs.icon), "QwIconLib.dll,-7");
     EXPECT_TRUE(FreeLibrary(library));
 }
 
@@ -139,12 +152,14 @@ TEST(IconResource, CopiesAreTheCallersToDestroyAndOutliveTheModule) {
     EXPECT_NE(copy, shared);
     EXPECT_EQ(Identity(copy), Identity(shared));
     EXPECT_TRUE(DestroyIcon(shared));  // a shared icon stays
-    EXPECT_EQ(Identity(shared), "QwIconLib.dll,-1 \xC1\xE0\xF2\xE0\xF0\xE5\xFF");
+    EXPECT_EQ(Identity(shared), "QwIconLib.dll,-1");
 
-    // A shared icon lives as long as its module; the copy is the caller's.
+    // A shared icon lives as long as its module; the copy is the caller's, pixels and all.
     EXPECT_TRUE(FreeLibrary(library));
     EXPECT_EQ(Identity(shared), "none");
-    EXPECT_EQ(Identity(copy), "QwIconLib.dll,-1 \xC1\xE0\xF2\xE0\xF0\xE5\xFF");
+    EXPECT_EQ(Size(shared), "none");
+    EXPECT_EQ(Identity(copy), "QwIconLib.dll,-1");
+    EXPECT_EQ(Size(copy), "32x32");
     HICON systemCopy = CopyIcon(LoadIconA(HINSTANCE(), IDI_WARNING));
     EXPECT_EQ(Identity(systemCopy), "user32.dll,-32515 IDI_WARNING");
 

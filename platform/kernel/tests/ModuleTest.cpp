@@ -275,8 +275,8 @@ TEST(GetModuleHandle, FindsLoadedModulesWithoutLoading) {
     EXPECT_EQ(FileNameOf(a), test::WindowsPathOf(test::ProgramFolder() / "QwModTestA.dll"));
     EXPECT_EQ(LoadLibraryA("QwModTestA.dll"), a);
 
-    // The platform library came with the program.
-    HMODULE platform = GetModuleHandleA("libqwplatform.so");
+    // The kernel library came with the program.
+    HMODULE platform = GetModuleHandleA("libqwkernel.so");
     ASSERT_TRUE(platform);
     EXPECT_EQ(modules::ModuleFromAddress(reinterpret_cast<void*>(&GetLastError)), platform);
 }

@@ -30,9 +30,12 @@ const CapabilityCase kCapabilityCases[] = {
      12, 48000, false, true},
     {"NoSpeedStep", "processor.speed_step = 0", true, true, true, true, false, 100, 48000, true,
      true},
-    {"FourLevels", "processor.levels = 4", true, true, true, true, true, 25, 48000, true, true},
-    {"TwoBatteries", "battery2.full_capacity = 30000", true, true, true, true, true, 12, 78000,
-     true, true},
+    {"FourLevels", "processor.levels = 4\nprocessor.level = 4", true, true, true, true, true, 25,
+     48000, true, true},
+    {"TwoBatteries",
+     "battery2.design_capacity = 32000\nbattery2.full_capacity = 30000\nbattery2.remaining = "
+     "15000\nbattery2.voltage = 11100",
+     true, true, true, true, true, 12, 78000, true, true},
 };
 
 TEST_P(PowerCapabilities, FollowTheMachineSettings) {

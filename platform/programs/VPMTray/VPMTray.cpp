@@ -20,7 +20,7 @@
 #include <iostream>
 #include <string>
 
-#include "machine/Events.h"
+#include "kernel/EventsLog.h"
 
 QW_SUBSYSTEM_WINDOWS;
 

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "RegistryTesting.h"
 #include "registry/Registry.h"
+#include "testsupport/FileContents.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -22,6 +26,8 @@ TEST(RegistryStorage, TextIsStoredAsTheAnsiBytesAndNamesAsUtf8) {
     RegCloseKey(key);
     test::RawDatabase raw(tm.Dir() / "registry.db");
     EXPECT_THAT(raw.Column("PRAGMA journal_mode"), ElementsAre("wal"));
+    // The mark that tells a registry from any other SQLite file: 'QWRG'.
+    EXPECT_THAT(raw.Column("PRAGMA application_id"), ElementsAre("1364677191"));
     // A new machine's registry holds values of its own (the power schemes): only the probe's.
     EXPECT_THAT(raw.Column("SELECT name || '|' || folded || '|' || type || '|' || hex(data) "
                            "FROM reg_value WHERE key_id = "
@@ -58,6 +64,58 @@ TEST(RegistryStorage, AFileThatIsNoDatabaseFailsAsCorrupt) {
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key),
               ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(test::SetDword(HKEY_CURRENT_USER, "V", 1), ERROR_REGISTRY_CORRUPT);
+}
+
+TEST(RegistryStorage, AMissingEmptyOrForeignRegistryFailsEveryCallAndIsNeverRemade) {
+    namespace fs = std::filesystem;
+    test::TestMachine tm;
+    const fs::path file = tm.Dir() / "registry.db";
+    const std::optional<std::string> made = test::FileContents(file);
+    ASSERT_TRUE(made.has_value());
+    ASSERT_FALSE(fs::exists(tm.Dir() / "registry.db-wal"));
+    // A registry as machines were made before registries carried their mark.
+    const fs::path unmarked = tm.Dir() / "unmarked.db";
+    const fs::path foreign = tm.Dir() / "foreign.db";
+    fs::copy_file(file, unmarked);
+    {
+        test::RawDatabase raw(unmarked);
+        ASSERT_EQ(raw.Exec("PRAGMA application_id = 0"), SQLITE_OK);
+        test::RawDatabase other(foreign);
+        ASSERT_EQ(other.Exec("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')"),
+                  SQLITE_OK);
+    }
+    struct Case {
+        const char* what;
+        std::optional<std::string> content;
+        LONG error;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, ERROR_REGISTRY_IO_FAILED},
+        {"empty", std::string(), ERROR_REGISTRY_CORRUPT},
+        {"text", std::string("[HKEY_CURRENT_USER]\n"), ERROR_REGISTRY_CORRUPT},
+        {"foreign", test::FileContents(foreign), ERROR_REGISTRY_CORRUPT},
+        {"unmarked", test::FileContents(unmarked), ERROR_REGISTRY_CORRUPT},
+    };
+    for (const Case& c : cases) {
+        fs::remove(file);
+        if (c.content) std::ofstream(file, std::ios::binary) << *c.content;
+        HKEY key{};
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), c.error)
+            << c.what;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &key, nullptr),
+                  c.error)
+            << c.what;
+        EXPECT_EQ(test::SetDword(HKEY_CURRENT_USER, "V", 1), c.error) << c.what;
+        EXPECT_EQ(test::FileContents(file), c.content) << c.what;
+        EXPECT_FALSE(fs::exists(tm.Dir() / "registry.db-wal")) << c.what;
+    }
+    // The registry back in its place is reached at the next call.
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << *made;
+    HKEY key{};
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 TEST(RegistryStorage, DamagedPagesFailAsCorrupt) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <winerror.h>
 #include <winreg.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "kernel/CodePage.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/FileContents.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -224,7 +229,59 @@ TEST(RegCommand, MachineOptionAndADamagedRegistry) {
     std::ofstream(other / "registry.db", std::ios::trunc) << std::string(4096, 'z');
     auto damaged = test::Run("quellwatt", {"--machine", other.string(), "reg", "query", "HKCU"});
     EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_NE(damaged.err.find("corrupt"), std::string::npos) << damaged.err;
+    EXPECT_NE(damaged.err.find("is not a registry"), std::string::npos) << damaged.err;
+}
+
+TEST(RegCommand, ARegistryThatIsMissingEmptyOrNoRegistryIsRefusedAndLeftAsItIs) {
+    test::TestMachine tm;
+    const std::filesystem::path file = tm.Dir() / "registry.db";
+    const std::optional<std::string> made = test::FileContents(file);
+    ASSERT_TRUE(made.has_value());
+    // An SQLite database of some other program: another application id (header bytes 68-71).
+    std::string foreign = *made;
+    foreign.replace(68, 4, "ZZZZ");
+    struct Case {
+        std::optional<std::string> content;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {std::nullopt, "is missing"},
+        {std::string(), "is empty"},
+        {std::string(4096, 'z'), "is not a registry"},
+        {foreign, "is not a registry"},
+    };
+    const std::string machine = "registry.db of machine " + tm.Dir().string() + " ";
+    for (const Case& c : cases) {
+        std::filesystem::remove(file);
+        if (c.content) std::ofstream(file, std::ios::binary) << *c.content;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"add", "HKCU\\Software\\Lost", "/v", "V", "/d", "x", "/f"},
+              std::vector<std::string>{"query", "HKCU\\Software"}}) {
+            auto r = Reg(args);
+            EXPECT_EQ(r.exitCode, 1) << c.problem << ": " << r.out;
+            EXPECT_EQ(r.err, "quellwatt reg: " + machine + c.problem + "\n");
+        }
+        EXPECT_EQ(test::FileContents(file), c.content) << c.problem;
+    }
+}
+
+TEST(RegCommand, TheDefaultMachineGetsItsRegistryWhenItIsMadeAndNeverAfter) {
+    test::TestMachine tm;  // only for a temporary directory
+    const std::filesystem::path state = tm.Dir() / "state";
+    const std::filesystem::path machine = state / "quellwatt" / "default";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    unsetenv("QW_MACHINE");
+    auto first = Reg({"query", "HKCU\\Software"});
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_TRUE(std::filesystem::exists(machine / "machine.ini"));
+
+    for (const char* file : {"registry.db", "registry.db-wal", "registry.db-shm"})
+        std::filesystem::remove(machine / file);
+    auto lost = Reg({"add", "HKCU\\Software\\Lost", "/f"});
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_EQ(lost.err,
+              "quellwatt reg: registry.db of machine " + machine.string() + " is missing\n");
+    EXPECT_FALSE(std::filesystem::exists(machine / "registry.db"));
 }
 
 }  // namespace

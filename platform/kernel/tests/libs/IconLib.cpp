@@ -1,4 +1,1 @@
-// A library whose only resources are icons.
-#include <qwresource.h>
-
-QW_ICONTABLE({1, "Батарея"}, {7, "Plug"});
+// A library whose only resources are icons (IconLib.rc); it has no code.

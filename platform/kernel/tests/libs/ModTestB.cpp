@@ -1,4 +1,5 @@
-// A library without an ordinal table that links against QwModTestA.dll.
+// A library without an ordinal table that links against QwModTestA.dll; its resources
+// are in ModTestB.rc.
 #include <wintypes.h>
 
 extern "C" int QwAnswer();
@@ -6,8 +7,3 @@ extern "C" int QwAnswer();
 DECLSPEC_EXPORT int QwTwice() {
     return 2 * QwAnswer();
 }
-
-#include <qwresource.h>
-
-// The same number as the test program's own table, with another text.
-QW_STRINGTABLE({1, "библиотека"});

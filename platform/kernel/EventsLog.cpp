@@ -1,4 +1,4 @@
-#include "machine/Events.h"
+#include "kernel/EventsLog.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,0 +1,39 @@
+# The platform's layers, lowest first: the one place that says which part of the stand-in
+# may use which. A layer uses only the layers it names (and, through them, those below);
+# nothing of a layer above it.
+#
+#   kernel     handles, machines and their events.log, paths, files, modules, processes,
+#              threads, synchronisation, shared sections, code pages, security
+#   registry   the registry on SQLite
+#   desktop    the window manager in three parts, each on the ones before it:
+#                protocol  what crosses desktop.sock
+#                server    desktopd's core; a process without desktopd runs it in-process
+#                client    windows, messages, hooks, the notification area, logon sessions
+#   machine    the emulated hardware and the OS power side (powrprof.dll, power broadcasts)
+#   gdi        (to come) drawing on cairo and pango, its own shared library, so that no
+#              layer below it, and none of their tests, loads cairo
+#   user       (to come) the visible desktop: geometry, painting, input, dialogs, controls
+#   shell      ShellExecute
+#
+# Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
+# are found only through its own include root, and it is linked with -z defs: including a
+# higher layer's header fails to compile, calling a function only a higher layer implements
+# fails to link. The win32 declarations (include/win32) are the system's headers, seen by
+# every layer, whichever layer implements them.
+#
+# A lower layer that must hear from a higher one offers a registration the higher one makes
+# from a static initialiser when it is loaded: MachineInitialiserRegistration and
+# SystemModuleRegistration (kernel/Machine.h, kernel/ModuleTable.h).
+#
+# Above every layer: qwplatform (all of them, for programs and the product's libraries),
+# the application framework (afx/), the test support (testsupport/).
+
+qw_layer(qwkernel FOLDER kernel PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
+qw_layer(qwregistry FOLDER registry DEPENDS qwkernel PRIVATE PkgConfig::SQLITE3)
+qw_layer(qwdesktopprotocol FOLDER desktop/protocol)
+qw_layer(qwdesktopserver FOLDER desktop/server DEPENDS qwdesktopprotocol qwkernel)
+qw_layer(qwdesktop FOLDER desktop/client DEPENDS qwdesktopserver qwdesktopprotocol qwkernel)
+qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwkernel)
+# qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE <cairo, pango>)
+# qw_layer(qwuser FOLDER user DEPENDS qwgdi qwmachine)
+qw_layer(qwshell FOLDER shell DEPENDS qwkernel)
