@@ -11,9 +11,6 @@
 #include "gdi/Png.h"
 #include "gdi/TextCheck.h"
 
-#include "gdi/Png.h"
-#include "gdi/TextCheck.h"
-
 namespace qw::gdi {
 namespace {
 
@@ -30,10 +27,8 @@ std::string SelfPath() {
 }
 
 const DrawingCalls* Load() {
+    // Beside this library; it is linked against this library, so it binds to this copy.
     std::string self = SelfPath();
-    // The drawing library uses this library's objects: they must be found from it even
-    // when this library came in with a module loaded as a local group.
-    if (!self.empty()) dlopen(self.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
     size_t slash = self.rfind('/');
     std::string path =
         slash == std::string::npos ? kDrawingLibrary : self.substr(0, slash + 1) + kDrawingLibrary;
