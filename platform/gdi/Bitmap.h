@@ -6,9 +6,11 @@
 #include <wingdi.h>
 
 #include <memory>
+#include <vector>
 
 #include "gdi/GdiObject.h"
 #include "gdi/Surface.h"
+#include "kernel/Image.h"
 
 namespace qw::gdi {
 
@@ -20,7 +22,8 @@ public:
 
     // Null when the memory cannot be had.
     static std::shared_ptr<Bitmap> Create(Kind kind, int width, int height, bool bottomUp);
-    ~Bitmap() override;
+    // A colour bitmap of the pixels that the kernel loaded (LoadBitmapA), which it takes.
+    static std::shared_ptr<Bitmap> FromImage(images::Image image);
 
     DWORD Type() const override { return OBJ_BITMAP; }
     Kind GetKind() const { return kind_; }
@@ -29,7 +32,7 @@ public:
     int Height() const { return height_; }
     PixelBuffer Pixels() const;
     // The DIB section's bits as the caller sees them (the first row in memory).
-    void* Bits() const { return memory_; }
+    void* Bits() const { return const_cast<uint32_t*>(pixels_.data()); }
     bool BottomUp() const { return bottomUp_; }
 
     // The memory DC it is selected into: a bitmap can be in one DC at a time.
@@ -39,12 +42,12 @@ public:
     bool drawn = false;
 
 private:
-    Bitmap(Kind kind, int width, int height, bool bottomUp, uint8_t* memory);
+    Bitmap(Kind kind, int width, int height, bool bottomUp, std::vector<uint32_t> pixels);
     Kind kind_;
     int width_;
     int height_;
     bool bottomUp_;
-    uint8_t* memory_;
+    std::vector<uint32_t> pixels_;
 };
 
 }  // namespace qw::gdi

@@ -27,16 +27,21 @@ namespace objects {
 // as that system colour.
 inline constexpr uint32_t kLastColorBrush = 31;
 
-// Registers the object and returns its handle.
+// Registers the object and returns its handle (kernel/UserHandles.h: numbered with the
+// kernel's icons, bitmaps and menus).
 uint32_t Insert(std::shared_ptr<Object> object);
 // Registers a stock object under `handle` unless one is there already; returns the one
 // registered.
 std::shared_ptr<Object> InsertStock(uint32_t handle, std::shared_ptr<Object> object);
 bool IsStock(uint32_t handle);
+// A stock object or a shared bitmap of the kernel's (LR_SHARED): DeleteObject leaves it.
+bool IsKept(uint32_t handle);
 
-// The object behind the handle, or null when the handle is not open.
+// The object behind the handle, or null when the handle is not open. A bitmap that the
+// kernel loaded (LoadBitmapA, LoadImageA) is taken over at its first lookup, under its
+// handle (kernel/BitmapImage.h).
 std::shared_ptr<Object> Find(uint32_t handle);
-// Drops the table's reference; false for a handle not open and for a stock object.
+// Drops the table's reference; false for a handle not open and for a kept object.
 bool Remove(uint32_t handle);
 
 }  // namespace objects

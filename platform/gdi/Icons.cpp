@@ -1,31 +1,22 @@
-// CreateIconIndirect and the pixels of icons.
+// CreateIconIndirect: an icon or cursor of a colour bitmap and a mask, made in the kernel's
+// icon table like every other icon (kernel/IconImage.h), so that DestroyIcon, CopyIcon and
+// DrawIconEx know it whoever made it.
 #include <wingdi.h>
 
 #include <algorithm>
-#include <atomic>
-#include <map>
-#include <mutex>
 
 #include "gdi/Bitmap.h"
-#include "gdi/IconImage.h"
+#include "kernel/IconImage.h"
 
 namespace qw::gdi {
 namespace {
 
-struct Created {
-    std::mutex lock;
-    std::map<uint32_t, IconImage> icons;
-    uint32_t next = kFirstCreatedIcon;
-};
-
-Created& created() {
-    static Created* c = new Created;
-    return *c;
+HICON Fail(DWORD error) {
+    SetLastError(error);
+    return HICON();
 }
 
-std::atomic<IconPixelSource> source{nullptr};
-
-// The bitmap's pixels as the icon keeps them.
+// The bitmap's rows from `top` on, as the icon keeps them.
 bool Read(const Bitmap& bitmap, int top, int height, std::vector<uint32_t>* out) {
     PixelBuffer p = bitmap.Pixels();
     if (top + height > p.height) return false;
@@ -38,76 +29,59 @@ bool Read(const Bitmap& bitmap, int top, int height, std::vector<uint32_t>* out)
     return true;
 }
 
+uint32_t Premultiplied(uint32_t pixel) {
+    uint32_t a = pixel >> 24, out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((pixel >> shift) & 0xFF) * a + 127) / 255) << shift;
+    return out;
+}
+
 }  // namespace
-
-void SetIconPixelSource(IconPixelSource s) {
-    source = s;
-}
-
-bool IconPixels(HICON icon, int cx, int cy, IconImage* image) {
-    {
-        Created& c = created();
-        std::lock_guard guard(c.lock);
-        auto it = c.icons.find(icon.value);
-        if (it != c.icons.end()) {
-            *image = it->second;
-            return true;
-        }
-    }
-    IconPixelSource s = source;
-    return s != nullptr && s(icon, cx, cy, image);
-}
-
-bool DestroyCreatedIcon(HICON icon) {
-    Created& c = created();
-    std::lock_guard guard(c.lock);
-    return c.icons.erase(icon.value) > 0;
-}
-
 }  // namespace qw::gdi
 
+using namespace qw;
 using namespace qw::gdi;
 
 HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
-    if (piconinfo == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return HICON();
-    }
+    if (piconinfo == nullptr) return Fail(ERROR_INVALID_PARAMETER);
     std::shared_ptr<Bitmap> mask = Lookup<Bitmap>(piconinfo->hbmMask);
     if (!mask) return HICON();
     std::shared_ptr<Bitmap> color;
     if (piconinfo->hbmColor && !(color = Lookup<Bitmap>(piconinfo->hbmColor))) return HICON();
-    IconImage image;
+    images::Image image;
     image.width = mask->Width();
     // Without a colour bitmap the mask is twice as high: the AND half above the XOR half.
     image.height = color ? mask->Height() : mask->Height() / 2;
-    if (color && (color->Width() != image.width || color->Height() != image.height)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return HICON();
+    if (color && (color->Width() != image.width || color->Height() != image.height))
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::vector<uint32_t> andBits, colors;
+    if (image.height == 0 || !Read(*mask, 0, image.height, &andBits))
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (color)
+        Read(*color, 0, image.height, &colors);
+    else
+        Read(*mask, image.height, image.height, &colors);
+    // A 32-bit colour bitmap with any alpha is drawn by its alpha and the mask plays no
+    // part, as Windows XP does; a bitmap GDI drew into has none (GDI clears the byte).
+    const bool alpha =
+        color && color->GetKind() == Bitmap::Kind::DibSection && !color->drawn &&
+        std::any_of(colors.begin(), colors.end(), [](uint32_t p) { return (p >> 24) != 0; });
+    image.pixels.resize(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const uint32_t rgb = colors[i] & 0x00FFFFFF;
+        if (alpha)
+            image.pixels[i] = Premultiplied(colors[i]);
+        else if ((andBits[i] & 0x00FFFFFF) == 0)
+            image.pixels[i] = 0xFF000000 | rgb;
+        // A colour under a set mask bit inverts the screen on Windows; an icon here is
+        // premultiplied ARGB, which cannot, so such an icon is refused.
+        else if (rgb != 0)
+            return Fail(ERROR_NOT_SUPPORTED);
+        else
+            image.pixels[i] = 0;  // transparent
     }
-    std::vector<uint32_t> andBits;
-    if (image.height == 0 || !Read(*mask, 0, image.height, &andBits)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return HICON();
-    }
-    image.mask.resize(andBits.size());
-    for (size_t i = 0; i < andBits.size(); ++i) image.mask[i] = (andBits[i] & 0x00FFFFFF) != 0;
-    if (color) {
-        Read(*color, 0, image.height, &image.color);
-        // A 32-bit colour bitmap with any alpha is drawn by its alpha, as Windows XP
-        // does; a bitmap GDI drew into has none (GDI clears the byte).
-        image.alpha = color->GetKind() == Bitmap::Kind::DibSection && !color->drawn &&
-                      std::any_of(image.color.begin(), image.color.end(),
-                                  [](uint32_t p) { return (p >> 24) != 0; });
-        if (!image.alpha)
-            for (uint32_t& p : image.color) p &= 0x00FFFFFF;
-    } else {
-        Read(*mask, image.height, image.height, &image.color);
-        for (uint32_t& p : image.color) p &= 0x00FFFFFF;
-    }
-    Created& c = created();
-    std::lock_guard guard(c.lock);
-    uint32_t handle = c.next++;
-    c.icons.emplace(handle, std::move(image));
-    return HICON(handle);
+    // The hot spot counts for a cursor; an icon's is its centre.
+    const bool cursor = !piconinfo->fIcon;
+    POINT hotspot{static_cast<LONG>(piconinfo->xHotspot), static_cast<LONG>(piconinfo->yHotspot)};
+    return icons::NewIconFromImage(std::move(image), hotspot, cursor);
 }

@@ -2,20 +2,24 @@
 #include <map>
 #include <mutex>
 
+#include "gdi/Bitmap.h"
 #include "gdi/GdiObject.h"
+#include "kernel/BitmapImage.h"
+#include "kernel/UserHandles.h"
 
 namespace qw::gdi::objects {
 namespace {
 
 struct Entry {
     std::shared_ptr<Object> object;
-    bool stock;
+    bool stock = false;
+    // A shared bitmap that the kernel loaded (LR_SHARED): DeleteObject leaves it.
+    bool shared = false;
 };
 
 struct Table {
     std::mutex lock;
     std::map<uint32_t, Entry> entries;
-    uint32_t next = 0x00010000;  // below: the stock objects' fixed handles
 };
 
 Table& table() {
@@ -23,13 +27,26 @@ Table& table() {
     return *t;
 }
 
+// A bitmap that the kernel loaded becomes one of ours the first time its handle comes
+// here, under the kernel's handle: from then on its pixels are ours alone.
+std::map<uint32_t, Entry>::iterator Adopt(Table& t, uint32_t handle) {
+    images::Image image;
+    bool shared = false;
+    if (!bitmaps::TakeBitmap(HBITMAP(handle), &image, &shared)) return t.entries.end();
+    std::shared_ptr<Bitmap> bitmap = Bitmap::FromImage(std::move(image));
+    if (!bitmap) return t.entries.end();
+    return t.entries.emplace(handle, Entry{std::move(bitmap), false, shared}).first;
+}
+
 }  // namespace
 
 uint32_t Insert(std::shared_ptr<Object> object) {
+    // Numbered with the kernel's icons, bitmaps and menus, so no two objects of the
+    // process share a value.
+    uint32_t handle = NewUserHandle();
     Table& t = table();
     std::lock_guard guard(t.lock);
-    uint32_t handle = t.next++;
-    t.entries.emplace(handle, Entry{std::move(object), false});
+    t.entries.emplace(handle, Entry{std::move(object)});
     return handle;
 }
 
@@ -51,6 +68,7 @@ std::shared_ptr<Object> Find(uint32_t handle) {
     Table& t = table();
     std::lock_guard guard(t.lock);
     auto it = t.entries.find(handle);
+    if (it == t.entries.end()) it = Adopt(t, handle);
     return it == t.entries.end() ? nullptr : it->second.object;
 }
 
@@ -59,10 +77,18 @@ bool Remove(uint32_t handle) {
     Table& t = table();
     std::lock_guard guard(t.lock);
     auto it = t.entries.find(handle);
-    if (it == t.entries.end() || it->second.stock) return false;
+    if (it == t.entries.end()) it = Adopt(t, handle);
+    if (it == t.entries.end() || it->second.stock || it->second.shared) return false;
     gone = std::move(it->second.object);
     t.entries.erase(it);
     return true;
+}
+
+bool IsKept(uint32_t handle) {
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    auto it = t.entries.find(handle);
+    return it != t.entries.end() && (it->second.stock || it->second.shared);
 }
 
 }  // namespace qw::gdi::objects

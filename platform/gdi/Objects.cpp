@@ -105,7 +105,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (objects::IsStock(ho.value)) return TRUE;  // Windows ignores deleting a stock object
+    // Windows ignores deleting a stock object; a shared image stays its module's.
+    if (objects::IsKept(ho.value)) return TRUE;
     DWORD type = object->Type();
     if (type == OBJ_DC || type == OBJ_MEMDC) return FALSE;  // that is DeleteDC's
     // An object still selected into a DC stays.

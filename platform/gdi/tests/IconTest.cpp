@@ -1,13 +1,17 @@
 // Icons with pixels: CreateIconIndirect from a colour bitmap and a mask or from 32-bit
-// pixels with alpha, drawn by DrawIconEx at their size, stretched to other (non-square)
-// sizes, and icons of other origins through the registered pixel source.
+// pixels with alpha, drawn by DrawIconEx at their size and stretched to other (non-square)
+// sizes; icons that the kernel loaded from the program's resources (GdiTests.rc) drawn the
+// same way; CreateIconIndirect's icons are the kernel's, known to DestroyIcon and CopyIcon.
 #include <errhandlingapi.h>
 #include <gtest/gtest.h>
+#include <libloaderapi.h>
 #include <winerror.h>
 #include <wingdi.h>
+#include <winuser.h>
 
 #include "Canvas.h"
-#include "gdi/IconImage.h"
+#include "kernel/IconImage.h"
+#include "kernel/Icons.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -46,7 +50,7 @@ TEST(Icons, AMaskedIconShowsTheBackgroundThroughItsMask) {
     ASSERT_TRUE(DrawIconEx(canvas.dc(), 10, 10, icon, 0, 0, 0, HBRUSH(), DI_MASK));
     EXPECT_EQ(canvas.At(10, 10), RGB(0, 0, 0));
     EXPECT_EQ(canvas.At(13, 10), RGB(255, 255, 255));
-    EXPECT_TRUE(gdi::DestroyCreatedIcon(icon));
+    EXPECT_TRUE(DestroyIcon(icon));
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, HBRUSH(), DI_NORMAL));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_CURSOR_HANDLE));
@@ -65,7 +69,7 @@ TEST(Icons, DrawIconExStretchesToAnySize) {
     canvas.Clear(kBack);
     ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, icon));
     EXPECT_EQ(Describe(canvas.Ink(kBack)), "(0,0)-(16,32)");
-    gdi::DestroyCreatedIcon(icon);
+    DestroyIcon(icon);
 }
 
 TEST(Icons, AThirtyTwoBitIconBlendsByItsAlpha) {
@@ -94,50 +98,106 @@ TEST(Icons, AThirtyTwoBitIconBlendsByItsAlpha) {
     DeleteObject(back);
     DeleteObject(color);
     DeleteObject(mask);
-    gdi::DestroyCreatedIcon(icon);
+    DestroyIcon(icon);
 }
 
-TEST(Icons, AMonochromeIconIsAndThenXor) {
+TEST(Icons, AMonochromeCursorIsAndThenXorAndKeepsItsHotSpot) {
     TestMachine machine;
-    // One double-height mask: AND rows above, XOR rows below. Pixel 0: black; pixel 1:
-    // transparent; pixel 2: inverts what is under it.
-    const WORD rows[2] = {0x0060, 0x00A0};  // AND: 0 1 1 ...; XOR: 1 0 1 ...
+    // One double-height mask: AND rows above, XOR rows below. Pixel 0: white; pixel 1:
+    // transparent; pixel 2: black.
+    const WORD rows[2] = {0x0040, 0x0080};  // AND: 0 1 0 ...; XOR: 1 0 0 ...
     HBITMAP mask = CreateBitmap(3, 2, 1, 1, rows);
-    ICONINFO info{FALSE, 0, 0, mask, HBITMAP()};
+    ICONINFO info{FALSE, 2, 0, mask, HBITMAP()};
     HICON cursor = CreateIconIndirect(&info);
     ASSERT_TRUE(cursor);
     DeleteObject(mask);
     Canvas canvas(3, 1, RGB(10, 20, 30));
     ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, cursor, 0, 0, 0, HBRUSH(), DI_NORMAL));
-    EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));  // AND 0, XOR 1: white
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));
     EXPECT_EQ(canvas.At(1, 0), RGB(10, 20, 30));
-    EXPECT_EQ(canvas.At(2, 0), RGB(245, 235, 225));
-    gdi::DestroyCreatedIcon(cursor);
+    EXPECT_EQ(canvas.At(2, 0), RGB(0, 0, 0));
+    POINT hotspot{};
+    ASSERT_TRUE(icons::IconHotspot(cursor, &hotspot));
+    EXPECT_EQ(hotspot.x, 2);
+    EXPECT_EQ(hotspot.y, 0);
+    EXPECT_TRUE(DestroyCursor(cursor));
 }
 
-bool GreenSquares(HICON icon, int cx, int cy, gdi::IconImage* image) {
-    if (icon.value != 0x00020077) return false;
-    image->width = cx ? cx : 8;
-    image->height = cy ? cy : 8;
-    image->alpha = true;
-    image->color.assign(size_t(image->width) * image->height, 0xFF00FF00u);
-    return true;
-}
-
-TEST(Icons, IconsOfOtherOriginsComeFromTheRegisteredSource) {
+TEST(Icons, PixelsThatWouldInvertTheScreenAreRefused) {
     TestMachine machine;
-    Canvas canvas(40, 40, kBack);
-    HICON foreign(0x00020077);
+    // Windows inverts the screen under a set mask bit with a colour; an icon here is
+    // premultiplied ARGB and cannot, so CreateIconIndirect says so instead of drawing
+    // something else.
+    const WORD doubleMask[2] = {0x0040, 0x0040};  // pixel 1: AND 1, XOR 1
+    HBITMAP monochrome = CreateBitmap(3, 2, 1, 1, doubleMask);
+    const WORD andRow[1] = {0x0040};
+    HBITMAP mask = CreateBitmap(3, 1, 1, 1, andRow);
+    const uint32_t colours[3] = {0, 0x00FF00u, 0};  // green under the set bit
+    HBITMAP color = CreateBitmap(3, 1, 1, 32, colours);
+    ICONINFO cases[] = {{FALSE, 0, 0, monochrome, HBITMAP()}, {TRUE, 0, 0, mask, color}};
+    for (ICONINFO& info : cases) {
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(CreateIconIndirect(&info));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
+    }
+    for (HBITMAP b : {monochrome, mask, color}) EXPECT_TRUE(DeleteObject(b));
+}
+
+TEST(Icons, ACreatedIconIsAnIconLikeAnyOther) {
+    TestMachine machine;
+    HICON icon = HalfRed();
+    ASSERT_TRUE(icon);
+    // Known to the kernel's icon calls, with no resource behind it.
+    icons::Identity identity{"x", "y"};
+    ASSERT_TRUE(icons::Describe(icon, &identity));
+    EXPECT_EQ(identity.source, "");
+    EXPECT_EQ(identity.name, "");
+    HICON copy = CopyIcon(icon);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, icon);
+    EXPECT_TRUE(DestroyIcon(icon));
     SetLastError(0xdeadbeef);
-    EXPECT_FALSE(DrawIconEx(canvas.dc(), 0, 0, foreign, 16, 16, 0, HBRUSH(), DI_NORMAL));
+    EXPECT_FALSE(DestroyIcon(icon));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_CURSOR_HANDLE));
-    gdi::SetIconPixelSource(GreenSquares);
-    ASSERT_TRUE(DrawIconEx(canvas.dc(), 1, 1, foreign, 0, 0, 0, HBRUSH(), DI_NORMAL));
-    EXPECT_EQ(Describe(canvas.Ink(kBack)), "(1,1)-(9,9)");
-    ASSERT_TRUE(DrawIconEx(canvas.dc(), 10, 10, foreign, 29, 20, 0, HBRUSH(), DI_NORMAL));
-    EXPECT_EQ(canvas.At(38, 29), RGB(0, 255, 0));
-    EXPECT_EQ(canvas.At(39, 30), kBack);
-    gdi::SetIconPixelSource(nullptr);
+    // The copy outlives it and draws the same.
+    Canvas canvas(8, 8, kBack);
+    ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, copy, 0, 0, 0, HBRUSH(), DI_NORMAL));
+    EXPECT_EQ(Describe(canvas.Ink(kBack)), "(0,0)-(2,4)");
+    POINT hotspot{};
+    ASSERT_TRUE(icons::IconHotspot(copy, &hotspot));  // an icon's is its centre
+    EXPECT_EQ(hotspot.x, 2);
+    EXPECT_EQ(hotspot.y, 2);
+    EXPECT_TRUE(DestroyIcon(copy));
+}
+
+TEST(Icons, AnIconLoadedFromResourcesIsDrawnStretchedToAnySize) {
+    TestMachine machine;
+    // Icon 100 at 16 x 16: red left, blue right, the bottom four rows clear.
+    HICON icon =
+        HICON(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(100), IMAGE_ICON, 16, 16, 0));
+    ASSERT_TRUE(icon);
+    const COLORREF grey = RGB(200, 200, 200);
+    Canvas canvas(60, 40, grey);
+    ASSERT_TRUE(DrawIconEx(canvas.dc(), 5, 3, icon, 40, 20, 0, HBRUSH(), DI_NORMAL));
+    // 2.5 times as wide, 1.25 times as high: 20 red and 20 blue columns, 15 rows of colour.
+    EXPECT_EQ(Describe(canvas.Ink(grey)), "(5,3)-(45,18)");
+    for (int y : {3, 17}) {
+        EXPECT_EQ(canvas.At(5, y), kRed);
+        EXPECT_EQ(canvas.At(24, y), kRed);
+        EXPECT_EQ(canvas.At(25, y), RGB(0, 0, 255));
+        EXPECT_EQ(canvas.At(44, y), RGB(0, 0, 255));
+    }
+    // The mask alone: black where it is opaque, white where it is clear.
+    canvas.Clear(grey);
+    ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, 10, 30, 0, HBRUSH(), DI_MASK));
+    EXPECT_EQ(canvas.At(9, 21), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(9, 22), RGB(255, 255, 255));
+    EXPECT_EQ(Describe(canvas.Ink(grey)), "(0,0)-(10,30)");
+    EXPECT_TRUE(DestroyIcon(icon));
+    // The system's icons are drawn too.
+    canvas.Clear(grey);
+    ASSERT_TRUE(DrawIcon(canvas.dc(), 0, 0, LoadIconA(HINSTANCE(), IDI_WARNING)));
+    EXPECT_FALSE(IsEmptyRect(canvas.Ink(grey)));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // controls, frames and texts of the applet. With QW_SCREENSHOTS set they are kept there.
 #include <gtest/gtest.h>
 #include <wingdi.h>
+#include <winuser.h>
 
 #include <cstring>
 #include <fstream>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "gdi/IconImage.h"
 #include "kernel/CodePage.h"
 #include "testsupport/TestMachine.h"
 
@@ -149,7 +149,7 @@ TEST(Screenshots, TheTrayMenu) {
     FrameRect(dc, &border, GetSysColorBrush(COLOR_BTNSHADOW));
     std::filesystem::path path = canvas.Save(machine.Dir(), "menu");
     EXPECT_TRUE(LooksLikePng(path, canvas.width(), canvas.height()));
-    for (HICON icon : icons) EXPECT_TRUE(gdi::DestroyCreatedIcon(icon));
+    for (HICON icon : icons) EXPECT_TRUE(DestroyIcon(icon));
     DeleteObject(menuFont);
     DeleteObject(boldFont);
     DeleteObject(frame);
