@@ -9,10 +9,6 @@ CRuntimeClass* CObject::GetRuntimeClass() const {
     return RUNTIME_CLASS(CObject);
 }
 
-BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
-    return GetRuntimeClass()->IsDerivedFrom(pClass);
-}
-
 CObject* CRuntimeClass::CreateObject() {
     if (m_pfnCreateObject == nullptr) return nullptr;
     try {

@@ -62,7 +62,3 @@ HINSTANCE AfxGetInstanceHandle() {
     if (g_app != nullptr && g_app->m_hInstance) return g_app->m_hInstance;
     return GetModuleHandleA(nullptr);
 }
-
-LPCSTR AfxGetAppName() {
-    return g_app != nullptr ? g_app->m_pszAppName : nullptr;
-}

@@ -50,10 +50,6 @@ DWORD CWinThread::ResumeThread() {
     return ::ResumeThread(m_hThread);
 }
 
-BOOL CWinThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::PostThreadMessageA(m_nThreadID, message, wParam, lParam);
-}
-
 CWnd* CWinThread::GetMainWnd() {
     return m_pActiveWnd != nullptr ? m_pActiveWnd : m_pMainWnd;
 }

@@ -1,5 +1,4 @@
-// The framework's window classes and AfxRegisterWndClass.
-#include <cstdio>
+// The framework's window classes.
 #include <mutex>
 #include <set>
 #include <string>
@@ -28,12 +27,3 @@ bool RegisterFrameworkClass(LPCSTR name, UINT style, HCURSOR cursor, HBRUSH brus
 }
 
 }  // namespace qw::afx
-
-LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
-    thread_local char name[64];
-    std::snprintf(name, sizeof name, "Afx:%08X:%x:%08X:%08X:%08X", AfxGetInstanceHandle().value,
-                  nClassStyle, hCursor.value, hbrBackground.value, hIcon.value);
-    return qw::afx::RegisterFrameworkClass(name, nClassStyle, hCursor, hbrBackground, hIcon)
-               ? name
-               : nullptr;
-}

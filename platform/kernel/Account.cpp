@@ -1,4 +1,4 @@
-// LookupAccountSidA and GetUserNameA.
+// LookupAccountSidA.
 #include "kernel/Account.h"
 
 #include <errhandlingapi.h>
@@ -103,19 +103,5 @@ BOOL WINAPI LookupAccountSidA(LPCSTR lpSystemName, PSID Sid, LPSTR Name, LPDWORD
     *cchName = nameSize - 1;
     *cchReferencedDomainName = domainSize - 1;
     *peUse = account->use;
-    return TRUE;
-}
-
-BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {
-    if (pcbBuffer == nullptr) return Fail(ERROR_NOACCESS);
-    const std::string name = qw::UserNameAnsi();
-    const DWORD size = static_cast<DWORD>(name.size() + 1);
-    // Unlike most, this count includes the terminator on success too.
-    if (lpBuffer == nullptr || *pcbBuffer < size) {
-        *pcbBuffer = size;
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
-    }
-    std::memcpy(lpBuffer, name.c_str(), size);
-    *pcbBuffer = size;
     return TRUE;
 }

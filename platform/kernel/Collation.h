@@ -1,16 +1,16 @@
-// Linguistic string order, as Windows' CompareString sorts for the English and
-// Russian locales. Strings are compared level by level over the whole string:
-//   1. letters and digits (Latin, then Greek, then Cyrillic), with symbols and
-//      punctuation before digits and digits before letters; case and accents do
-//      not count here, so "ab" < "Ac" < "ad";
-//   2. accents: "e" < "é", and Russian "е" < "ё" (ё sorts with е, й is a letter
-//      of its own);
+// Linguistic string order, as Windows' lstrcmp sorts before Vista for the user's
+// locale, over the texts this system compares: English and Russian names. Strings
+// are compared level by level over the whole string:
+//   1. letters and digits (Latin, then Cyrillic), with symbols and punctuation
+//      before digits and digits before letters; case and accents do not count
+//      here, so "ab" < "Ac" < "ad";
+//   2. accents: Russian "е" < "ё" (ё sorts with е, й is a letter of its own), and a
+//      Latin letter before its accented forms;
 //   3. case: lower case first, "a" < "A";
 //   4. the hyphen and the apostrophe, which weigh nothing on the levels above
 //      (the "word sort"), so "co-op" sorts right after "coop".
-// Covered: ASCII, Latin-1 and the Latin letters of 1250/1252 (accented letters as
-// their base letter plus an accent, æ œ ß as ae oe ss), Greek, and Cyrillic with
-// the Ukrainian, Belarusian, Serbian and Macedonian letters. Other scripts sort by
+// Covered: ASCII and the Cyrillic letters of code page 1251 (the Ukrainian,
+// Belarusian, Serbian and Macedonian ones too). Letters of other scripts sort by
 // code point after Cyrillic, case-insensitively first. Control characters weigh
 // nothing; digits compare one by one ("10" < "9"), as in Windows.
 #pragma once
@@ -19,14 +19,7 @@
 
 namespace qw::collation {
 
-enum Options : unsigned {
-    kIgnoreCase = 1,
-    kIgnoreAccents = 2,
-    kIgnoreSymbols = 4,  // symbols, punctuation and white space weigh nothing
-    kStringSort = 8,     // the hyphen and the apostrophe sort as symbols
-};
-
-// -1, 0 or 1.
-int Compare(std::u16string_view a, std::u16string_view b, unsigned options = 0);
+// -1, 0 or 1; with ignoreCase the case level is skipped.
+int Compare(std::u16string_view a, std::u16string_view b, bool ignoreCase = false);
 
 }  // namespace qw::collation

@@ -23,19 +23,8 @@ void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
     pthread_mutexattr_destroy(&attr);
 }
 
-// The spin count is a hint for multiprocessors; the mutex spins as it sees fit.
-BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection,
-                                                  DWORD dwSpinCount) {
-    InitializeCriticalSection(lpCriticalSection);
-    return TRUE;
-}
-
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
     pthread_mutex_lock(MutexOf(lpCriticalSection));
-}
-
-BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-    return pthread_mutex_trylock(MutexOf(lpCriticalSection)) == 0 ? TRUE : FALSE;
 }
 
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {

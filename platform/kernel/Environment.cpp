@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <map>
-#include <mutex>
 
 #include "kernel/CodePage.h"
 #include "kernel/Machine.h"
@@ -17,28 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Block {
-    std::mutex lock;
-    bool loaded = false;
-    // Folded name -> (name as set, value); Windows keeps the block sorted so.
-    std::map<std::string, std::pair<std::string, std::string>> variables;
-};
-
-Block& block() {
-    static Block* b = new Block;
-    return *b;
-}
-
-// Must be called with the lock held.
-void Load(Block& b) {
-    if (b.loaded) return;
-    b.loaded = true;
-    if (Machine* m = Machine::TryCurrent())
-        for (auto& [name, value] : MachineDefaults(*m))
-            b.variables[codepage::FoldAnsi(name)] = {name, value};
-}
-
-// The short form of a path below C:\, as GetShortPathNameA gives it; names that do
+// The short (8.3) form of a path below C:\, as Windows puts it in TEMP; names that do
 // not exist stay long.
 std::string ShortPath(const fs::path& driveC, const std::vector<std::string>& ansiNames) {
     std::string out = "C:";
@@ -106,30 +84,26 @@ Variables MachineDefaults(const Machine& machine) {
     };
 }
 
-std::optional<std::string> Get(std::string_view name) {
-    Block& b = block();
-    std::lock_guard guard(b.lock);
-    Load(b);
-    auto it = b.variables.find(codepage::FoldAnsi(name));
-    if (it == b.variables.end()) return std::nullopt;
-    return it->second.second;
+namespace {
+
+// The process's block: folded name -> value, made once from the machine. Never
+// destroyed, so that static objects of other libraries may still read it at exit.
+const std::map<std::string, std::string>& Block() {
+    static const auto* variables = [] {
+        auto* v = new std::map<std::string, std::string>;
+        if (Machine* m = Machine::TryCurrent())
+            for (auto& [name, value] : MachineDefaults(*m)) (*v)[codepage::FoldAnsi(name)] = value;
+        return v;
+    }();
+    return *variables;
 }
 
-void Set(std::string_view name, const std::optional<std::string>& value) {
-    Block& b = block();
-    std::lock_guard guard(b.lock);
-    Load(b);
-    std::string folded = codepage::FoldAnsi(name);
-    if (!value) {
-        b.variables.erase(folded);
-        return;
-    }
-    auto it = b.variables.find(folded);
-    // A variable set again keeps the spelling of its name.
-    if (it != b.variables.end())
-        it->second.second = *value;
-    else
-        b.variables[folded] = {std::string(name), *value};
+}  // namespace
+
+std::optional<std::string> Get(std::string_view name) {
+    auto it = Block().find(codepage::FoldAnsi(name));
+    if (it == Block().end()) return std::nullopt;
+    return it->second;
 }
 
 std::string Expand(std::string_view text) {
@@ -162,15 +136,6 @@ std::string Expand(std::string_view text) {
     return out;
 }
 
-Variables Snapshot() {
-    Block& b = block();
-    std::lock_guard guard(b.lock);
-    Load(b);
-    Variables out;
-    for (const auto& [folded, entry] : b.variables) out.push_back(entry);
-    return out;
-}
-
 }  // namespace qw::environment
 
 DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize) {
@@ -186,20 +151,7 @@ DWORD WINAPI GetEnvironmentVariableA(LPCSTR lpName, LPSTR lpBuffer, DWORD nSize)
     // Too small a buffer gets nothing; the result is the size needed with the terminator.
     if (lpBuffer == nullptr || nSize <= value->size()) return static_cast<DWORD>(value->size() + 1);
     std::memcpy(lpBuffer, value->c_str(), value->size() + 1);
-    // An empty value gives 0 like a missing one; the error code tells them apart.
-    if (value->empty()) SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(value->size());
-}
-
-BOOL WINAPI SetEnvironmentVariableA(LPCSTR lpName, LPCSTR lpValue) {
-    // A name may not be empty, nor hold '=' after its first character.
-    if (lpName == nullptr || *lpName == '\0' || std::strchr(lpName + 1, '=') != nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    qw::environment::Set(lpName,
-                         lpValue != nullptr ? std::optional<std::string>(lpValue) : std::nullopt);
-    return TRUE;
 }
 
 DWORD WINAPI ExpandEnvironmentStringsA(LPCSTR lpSrc, LPSTR lpDst, DWORD nSize) {

@@ -21,16 +21,10 @@ namespace qw::environment {
 using Variables = std::vector<std::pair<std::string, std::string>>;  // ANSI name, value
 
 std::optional<std::string> Get(std::string_view name);
-// Sets a variable, or removes it when `value` is empty (nullopt).
-void Set(std::string_view name, const std::optional<std::string>& value);
 
 // ExpandEnvironmentStringsA's rule: each %NAME% of a defined variable becomes its
 // value; any other '%' stays as it is.
 std::string Expand(std::string_view text);
-
-// The block in its order (by name, without regard to case), for a program that
-// starts another one with this environment.
-Variables Snapshot();
 
 // The variables that a process of `machine` starts with.
 Variables MachineDefaults(const Machine& machine);

@@ -1,4 +1,4 @@
-// CreateEventA, OpenEventA, SetEvent and ResetEvent.
+// CreateEventA, SetEvent and ResetEvent.
 #include "kernel/Event.h"
 
 #include <errhandlingapi.h>
@@ -170,14 +170,6 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManual
     // Windows clears the last error when it made the event.
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
-}
-
-HANDLE WINAPI OpenEventA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) {
-    if (RefusesInheritance(nullptr, bInheritHandle)) return nullptr;
-    auto named = NamedObject::OpenByName(NamedObject::Kind::Event, lpName);
-    if (!named) return nullptr;
-    bool manual = named->Description() == kManual;
-    return InsertEvent(std::make_shared<EventCore>(manual, std::move(named)), dwDesiredAccess);
 }
 
 namespace {

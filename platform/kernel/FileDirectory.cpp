@@ -1,4 +1,4 @@
-// Folders: making and removing them, and the process's current directory.
+// Folders: removing them, and the process's current directory.
 #include <errhandlingapi.h>
 #include <fileapi.h>
 #include <sys/stat.h>
@@ -17,25 +17,7 @@ BOOL Fail(DWORD error) {
     return FALSE;
 }
 
-// The ANSI CreateDirectoryA leaves room below MAX_PATH for an 8.3 name in the folder.
-constexpr size_t kDirectoryPathLimit = MAX_PATH - 12;
-
 }  // namespace
-
-BOOL WINAPI CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
-    if (lpPathName == nullptr) return Fail(ERROR_PATH_NOT_FOUND);
-    qw::paths::Resolved r;
-    DWORD error = 0;
-    if (!qw::paths::Resolve(lpPathName, &r, &error)) return Fail(error);
-    std::string full = r.windows;
-    if (r.trailingSeparator) full.pop_back();
-    if (full.size() >= kDirectoryPathLimit) return Fail(ERROR_FILENAME_EXCED_RANGE);
-    if (r.IsRoot()) return Fail(ERROR_ACCESS_DENIED);
-    if (r.exists) return Fail(ERROR_ALREADY_EXISTS);
-    if (!qw::hostfs::FolderWritable(r.host.parent_path())) return Fail(ERROR_ACCESS_DENIED);
-    if (::mkdir(r.host.c_str(), 0777) != 0) return Fail(qw::hostfs::ErrorFromErrno(errno));
-    return TRUE;
-}
 
 BOOL WINAPI RemoveDirectoryA(LPCSTR lpPathName) {
     if (lpPathName == nullptr) return Fail(ERROR_PATH_NOT_FOUND);

@@ -1,4 +1,4 @@
-// Reading, writing and positioning an open file.
+// Reading and writing an open file, and its size.
 #include <errhandlingapi.h>
 #include <fileapi.h>
 #include <sys/stat.h>
@@ -87,51 +87,5 @@ DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh) {
     DWORD low = static_cast<DWORD>(size);
     // The low part may be 0xFFFFFFFF; callers then tell success by the error code.
     if (low == INVALID_FILE_SIZE) SetLastError(NO_ERROR);
-    return low;
-}
-
-DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
-                            DWORD dwMoveMethod) {
-    auto file = Lookup(hFile);
-    if (!file) return INVALID_SET_FILE_POINTER;
-    if (dwMoveMethod > FILE_END || file->Fd() < 0) {
-        SetLastError(dwMoveMethod > FILE_END ? ERROR_INVALID_PARAMETER : ERROR_INVALID_FUNCTION);
-        return INVALID_SET_FILE_POINTER;
-    }
-    // Without the high part the distance is a signed 32-bit number.
-    int64_t distance =
-        lpDistanceToMoveHigh != nullptr
-            ? static_cast<int64_t>(
-                  (static_cast<uint64_t>(static_cast<uint32_t>(*lpDistanceToMoveHigh)) << 32) |
-                  static_cast<uint32_t>(lDistanceToMove))
-            : static_cast<int64_t>(lDistanceToMove);
-    int64_t base = 0;
-    if (dwMoveMethod == FILE_CURRENT) {
-        base = ::lseek(file->Fd(), 0, SEEK_CUR);
-    } else if (dwMoveMethod == FILE_END) {
-        struct stat st;
-        base = ::fstat(file->Fd(), &st) == 0 ? st.st_size : -1;
-    }
-    if (base < 0) {
-        SetLastError(qw::hostfs::ErrorFromErrno(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
-    int64_t position = base + distance;
-    if (position < 0) {
-        SetLastError(ERROR_NEGATIVE_SEEK);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (lpDistanceToMoveHigh == nullptr && position > 0xFFFFFFFFLL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (::lseek(file->Fd(), static_cast<off_t>(position), SEEK_SET) < 0) {
-        SetLastError(qw::hostfs::ErrorFromErrno(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (lpDistanceToMoveHigh != nullptr)
-        *lpDistanceToMoveHigh = static_cast<LONG>(static_cast<uint64_t>(position) >> 32);
-    DWORD low = static_cast<DWORD>(position);
-    if (low == INVALID_SET_FILE_POINTER) SetLastError(NO_ERROR);
     return low;
 }

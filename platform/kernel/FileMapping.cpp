@@ -1,4 +1,4 @@
-// CreateFileMappingA and OpenFileMappingA.
+// CreateFileMappingA.
 #include "kernel/FileMapping.h"
 
 #include <errhandlingapi.h>
@@ -146,19 +146,4 @@ HANDLE WINAPI CreateFileMappingA(HANDLE hFile, LPSECURITY_ATTRIBUTES lpFileMappi
         std::make_shared<SectionCore>(existingSize, existingProtect, std::move(named)));
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
-}
-
-HANDLE WINAPI OpenFileMappingA(DWORD dwDesiredAccess, BOOL bInheritHandle, LPCSTR lpName) {
-    if (RefusesInheritance(nullptr, bInheritHandle)) return nullptr;
-    auto named = NamedObject::OpenByName(NamedObject::Kind::Section, lpName);
-    if (!named) return nullptr;
-    uint64_t size = 0;
-    DWORD protect = 0;
-    if (!ParseDescription(named->Description(), &size, &protect)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    transfer::ServeHandles();
-    return handles::Insert(std::make_shared<SectionObject>(
-        std::make_shared<SectionCore>(size, protect, std::move(named)), dwDesiredAccess));
 }

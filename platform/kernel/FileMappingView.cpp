@@ -1,4 +1,4 @@
-// MapViewOfFile, UnmapViewOfFile and FlushViewOfFile.
+// MapViewOfFile and UnmapViewOfFile.
 #include <errhandlingapi.h>
 #include <memoryapi.h>
 #include <sys/mman.h>
@@ -117,27 +117,4 @@ BOOL WINAPI UnmapViewOfFile(LPCVOID lpBaseAddress) {
     }
     munmap(reinterpret_cast<void*>(base), view.length);
     return TRUE;  // the section goes with `view` when this was its last reference
-}
-
-BOOL WINAPI FlushViewOfFile(LPCVOID lpBaseAddress, SIZE_T dwNumberOfBytesToFlush) {
-    uintptr_t start = 0;
-    size_t length = 0;
-    {
-        Views& v = views();
-        std::lock_guard guard(v.lock);
-        auto it = FindView(v, lpBaseAddress);
-        if (it == v.byBase.end()) {
-            SetLastError(ERROR_INVALID_ADDRESS);
-            return FALSE;
-        }
-        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-        start = reinterpret_cast<uintptr_t>(lpBaseAddress) & ~(page - 1);
-        uintptr_t end = it->first + it->second.length;
-        length = dwNumberOfBytesToFlush == 0
-                     ? end - start
-                     : std::min<uintptr_t>(end, reinterpret_cast<uintptr_t>(lpBaseAddress) +
-                                                    dwNumberOfBytesToFlush) -
-                           start;
-    }
-    return msync(reinterpret_cast<void*>(start), length, MS_SYNC) == 0 ? TRUE : FALSE;
 }

@@ -1,4 +1,4 @@
-// Path names: the full path, and the long and short (8.3) forms of an existing path.
+// Path names: the full path, and the long form of an existing path.
 #include <errhandlingapi.h>
 #include <fileapi.h>
 #include <winerror.h>
@@ -27,13 +27,11 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-enum class Form { Long, Short };
-
-// Rewrites each name of an existing path into its long or short form, keeping the
-// rest of the caller's text (drive, separators, "." and ".."; a relative path stays
-// relative). The long form replaces only names that may be 8.3 names; a longer
-// name stays as given, as on Windows.
-DWORD Convert(LPCSTR path, LPSTR buffer, DWORD size, Form form) {
+// Rewrites each name of an existing path into its long form, keeping the rest of
+// the caller's text (drive, separators, "." and ".."; a relative path stays
+// relative). Only names that may be 8.3 names are replaced; a longer name stays as
+// given, as on Windows.
+DWORD LongForm(LPCSTR path, LPSTR buffer, DWORD size) {
     if (path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
     std::string in = path;
     if (in.empty()) return Fail(ERROR_PATH_NOT_FOUND);
@@ -65,10 +63,7 @@ DWORD Convert(LPCSTR path, LPSTR buffer, DWORD size, Form form) {
                 std::string host = here.host.filename().string();
                 for (const auto& e : qw::shortnames::ListFolder(here.host.parent_path())) {
                     if (e.host != host) continue;
-                    if (form == Form::Short)
-                        replacement = e.ShortName();
-                    else if (qw::shortnames::IsValid83(name))
-                        replacement = e.name;
+                    if (qw::shortnames::IsValid83(name)) replacement = e.name;
                     break;
                 }
             }
@@ -99,9 +94,5 @@ DWORD WINAPI GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBu
 }
 
 DWORD WINAPI GetLongPathNameA(LPCSTR lpszShortPath, LPSTR lpszLongPath, DWORD cchBuffer) {
-    return Convert(lpszShortPath, lpszLongPath, cchBuffer, Form::Long);
-}
-
-DWORD WINAPI GetShortPathNameA(LPCSTR lpszLongPath, LPSTR lpszShortPath, DWORD cchBuffer) {
-    return Convert(lpszLongPath, lpszShortPath, cchBuffer, Form::Short);
+    return LongForm(lpszShortPath, lpszLongPath, cchBuffer);
 }

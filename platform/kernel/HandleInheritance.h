@@ -1,7 +1,7 @@
 // Inheritable handles. A child process is a Linux program that gets none of this process's
 // kernel objects, so a call asking for an inheritable handle fails with ERROR_NOT_SUPPORTED
-// rather than pretend: SECURITY_ATTRIBUTES with bInheritHandle, OpenProcess, OpenEventA,
-// OpenFileMappingA or DuplicateHandle with bInheritHandle TRUE.
+// rather than pretend: SECURITY_ATTRIBUTES with bInheritHandle, OpenProcess or
+// DuplicateHandle with bInheritHandle TRUE.
 #pragma once
 
 #include <errhandlingapi.h>

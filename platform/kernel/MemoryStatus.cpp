@@ -29,13 +29,6 @@ MEMORYSTATUSEX Figures() {
     return m;
 }
 
-// What a 32-bit program sees: 2 GB for amounts between 2 and 4 GB, and -1 from 4 GB.
-SIZE_T Clamp(DWORDLONG amount) {
-    if (amount >= 1ull << 32) return 0xFFFFFFFFu;
-    if (amount > 1ull << 31) return SIZE_T(1) << 31;
-    return static_cast<SIZE_T>(amount);
-}
-
 }  // namespace
 
 BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
@@ -43,7 +36,7 @@ BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
         SetLastError(ERROR_NOACCESS);
         return FALSE;
     }
-    // The 98 family's kernel has only GlobalMemoryStatus.
+    // The 98 family's kernel lacks the extended call.
     if (!qw::CurrentOsVersion().nt) {
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return FALSE;
@@ -54,17 +47,4 @@ BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer) {
     }
     *lpBuffer = Figures();
     return TRUE;
-}
-
-void WINAPI GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer) {
-    if (lpBuffer == nullptr) return;
-    MEMORYSTATUSEX m = Figures();
-    lpBuffer->dwLength = sizeof(MEMORYSTATUS);
-    lpBuffer->dwMemoryLoad = m.dwMemoryLoad;
-    lpBuffer->dwTotalPhys = Clamp(m.ullTotalPhys);
-    lpBuffer->dwAvailPhys = Clamp(m.ullAvailPhys);
-    lpBuffer->dwTotalPageFile = Clamp(m.ullTotalPageFile);
-    lpBuffer->dwAvailPageFile = Clamp(m.ullAvailPageFile);
-    lpBuffer->dwTotalVirtual = Clamp(m.ullTotalVirtual);
-    lpBuffer->dwAvailVirtual = Clamp(m.ullAvailVirtual);
 }

@@ -183,17 +183,6 @@ std::shared_ptr<NamedObject> NamedObject::Join(Kind kind, const fs::path& dir,
     return named;
 }
 
-std::shared_ptr<NamedObject> NamedObject::Open(Kind kind, const std::string& key, DWORD* error) {
-    fs::path dir;
-    if (!ObjectsDir(&dir, error)) return nullptr;
-    NamespaceLock lock(dir);
-    if (!lock.ok() || !Held(dir / (key + ".hold"))) {
-        *error = ERROR_FILE_NOT_FOUND;
-        return nullptr;
-    }
-    return Join(kind, dir, key, error);
-}
-
 std::shared_ptr<NamedObject> NamedObject::Adopt(Kind kind, const std::string& key, UniqueFd object,
                                                 UniqueFd hold) {
     fs::path dir;
@@ -223,22 +212,6 @@ NamedObject::~NamedObject() {
         unlink((dir_ / (key_ + ".obj")).c_str());
         unlink(holdPath.c_str());
     }
-}
-
-std::shared_ptr<NamedObject> NamedObject::OpenByName(Kind kind, const char* name) {
-    if (name == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    std::string key;
-    DWORD error = 0;
-    if (!KeyOf(name, &key, &error)) {
-        SetLastError(error);
-        return nullptr;
-    }
-    auto named = Open(kind, key, &error);
-    if (!named) SetLastError(error);
-    return named;
 }
 
 }  // namespace qw

@@ -41,12 +41,6 @@ public:
     static std::shared_ptr<NamedObject> Create(Kind kind, const std::string& key,
                                                const std::string& description, const Maker& make,
                                                bool* existed, DWORD* error);
-    // Opens an existing object; ERROR_FILE_NOT_FOUND when none, ERROR_INVALID_HANDLE for
-    // another kind.
-    static std::shared_ptr<NamedObject> Open(Kind kind, const std::string& key, DWORD* error);
-    // Open as the OpenEventA/OpenFileMappingA callers need it: checks the Windows name
-    // (NULL is ERROR_INVALID_PARAMETER) and sets the last error when it fails.
-    static std::shared_ptr<NamedObject> OpenByName(Kind kind, const char* name);
     // Takes over descriptors received from another process (HandleTransfer.h).
     // Null when they do not describe an object of `kind`.
     static std::shared_ptr<NamedObject> Adopt(Kind kind, const std::string& key, UniqueFd object,

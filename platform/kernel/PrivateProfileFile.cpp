@@ -18,10 +18,9 @@ bool Same(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-PrivateProfileFile::Line PrivateProfileFile::ParseLine(std::string text) {
+PrivateProfileFile::Line PrivateProfileFile::ParseLine(std::string_view text) {
     Line line;
-    line.text = std::move(text);
-    std::string t = Trim(line.text);
+    std::string t = Trim(text);
     if (t.empty() || t[0] == ';') return line;
     if (t[0] == '[') {
         size_t close = t.find(']');
@@ -38,7 +37,6 @@ PrivateProfileFile::Line PrivateProfileFile::ParseLine(std::string text) {
     }
     line.name = Trim(std::string_view(t).substr(0, eq));
     line.value = Trim(std::string_view(t).substr(eq + 1));
-    line.hasValue = true;
     return line;
 }
 
@@ -50,16 +48,10 @@ PrivateProfileFile PrivateProfileFile::Parse(std::string_view text) {
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(i, end - i);
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        file.lines_.push_back(ParseLine(std::string(raw)));
+        file.lines_.push_back(ParseLine(raw));
         i = end + 1;
     }
     return file;
-}
-
-std::string PrivateProfileFile::Text() const {
-    std::string out;
-    for (const Line& l : lines_) out += l.text + "\r\n";
-    return out;
 }
 
 std::vector<std::string> PrivateProfileFile::SectionNames() const {
@@ -85,11 +77,6 @@ bool PrivateProfileFile::FindSection(std::string_view section, size_t* begin, si
     return false;
 }
 
-bool PrivateProfileFile::HasSection(std::string_view section) const {
-    size_t b, e;
-    return FindSection(section, &b, &e);
-}
-
 std::optional<std::string> PrivateProfileFile::Value(std::string_view section,
                                                      std::string_view key) const {
     size_t b, e;
@@ -106,81 +93,6 @@ std::vector<std::string> PrivateProfileFile::Keys(std::string_view section) cons
     for (size_t i = b + 1; i < e; ++i)
         if (lines_[i].kind == Kind::Entry) out.push_back(lines_[i].name);
     return out;
-}
-
-std::vector<std::string> PrivateProfileFile::Entries(std::string_view section) const {
-    std::vector<std::string> out;
-    size_t b, e;
-    if (!FindSection(section, &b, &e)) return out;
-    for (size_t i = b + 1; i < e; ++i) {
-        const Line& l = lines_[i];
-        if (l.kind == Kind::Entry) out.push_back(l.hasValue ? l.name + "=" + l.value : l.name);
-    }
-    return out;
-}
-
-size_t PrivateProfileFile::InsertionPoint(size_t begin, size_t end) const {
-    size_t at = begin + 1;
-    for (size_t i = begin + 1; i < end; ++i)
-        if (lines_[i].kind == Kind::Entry) at = i + 1;
-    return at;
-}
-
-void PrivateProfileFile::Set(std::string_view section, std::string_view key,
-                             std::string_view value) {
-    size_t b, e;
-    if (!FindSection(section, &b, &e)) {
-        lines_.push_back(ParseLine("[" + std::string(section) + "]"));
-        b = lines_.size() - 1;
-        e = lines_.size();
-    }
-    for (size_t i = b + 1; i < e; ++i) {
-        if (lines_[i].kind == Kind::Entry && Same(lines_[i].name, key)) {
-            // The key keeps the spelling it has in the file.
-            lines_[i] = ParseLine(lines_[i].name + "=" + std::string(value));
-            return;
-        }
-    }
-    size_t at = InsertionPoint(b, e);
-    lines_.insert(lines_.begin() + static_cast<long>(at),
-                  ParseLine(std::string(key) + "=" + std::string(value)));
-}
-
-void PrivateProfileFile::DeleteKey(std::string_view section, std::string_view key) {
-    size_t b, e;
-    if (!FindSection(section, &b, &e)) return;
-    for (size_t i = b + 1; i < e; ++i) {
-        if (lines_[i].kind == Kind::Entry && Same(lines_[i].name, key)) {
-            lines_.erase(lines_.begin() + static_cast<long>(i));
-            return;
-        }
-    }
-}
-
-void PrivateProfileFile::DeleteSection(std::string_view section) {
-    size_t b, e;
-    if (!FindSection(section, &b, &e)) return;
-    lines_.erase(lines_.begin() + static_cast<long>(b), lines_.begin() + static_cast<long>(e));
-}
-
-void PrivateProfileFile::ReplaceSection(std::string_view section,
-                                        const std::vector<std::string>& entries) {
-    size_t b, e;
-    if (!FindSection(section, &b, &e)) {
-        lines_.push_back(ParseLine("[" + std::string(section) + "]"));
-        b = lines_.size() - 1;
-        e = lines_.size();
-    }
-    // The section's comments and blank lines stay; its entries give way to the new ones.
-    std::vector<Line> kept;
-    for (size_t i = b + 1; i < e; ++i)
-        if (lines_[i].kind != Kind::Entry) kept.push_back(lines_[i]);
-    std::vector<Line> replacement;
-    for (const std::string& entry : entries) replacement.push_back(ParseLine(entry));
-    replacement.insert(replacement.end(), kept.begin(), kept.end());
-    lines_.erase(lines_.begin() + static_cast<long>(b + 1), lines_.begin() + static_cast<long>(e));
-    lines_.insert(lines_.begin() + static_cast<long>(b + 1), replacement.begin(),
-                  replacement.end());
 }
 
 }  // namespace qw

@@ -1,4 +1,4 @@
-// EnumProcessModules, GetModuleBaseNameA and GetModuleFileNameExA. Another process's
+// EnumProcessModules and GetModuleBaseNameA. Another process's
 // modules are not known here except its first one, the program, which is what callers
 // look for; for this process every module that GetModuleFileNameA knows is named.
 #include <errhandlingapi.h>
@@ -80,11 +80,4 @@ DWORD WINAPI GetModuleBaseNameA(HANDLE hProcess, HMODULE hModule, LPSTR lpBaseNa
     if (!process || !ModulePath(*process, hModule, &path)) return 0;
     size_t slash = path.find_last_of('\\');
     return CopyName(slash == std::string::npos ? path : path.substr(slash + 1), lpBaseName, nSize);
-}
-
-DWORD WINAPI GetModuleFileNameExA(HANDLE hProcess, HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
-    auto process = QueryableProcess(hProcess);
-    std::string path;
-    if (!process || !ModulePath(*process, hModule, &path)) return 0;
-    return CopyName(path, lpFilename, nSize);
 }

@@ -1,9 +1,7 @@
-// OpenProcess, GetExitCodeProcess, TerminateProcess, ExitProcess and GetProcessId.
+// OpenProcess, GetExitCodeProcess and TerminateProcess.
 #include <errhandlingapi.h>
 #include <processthreadsapi.h>
 #include <winerror.h>
-
-#include <cstdlib>
 
 #include "kernel/HandleInheritance.h"
 #include "kernel/Process.h"
@@ -52,14 +50,4 @@ BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode) {
         return FALSE;
     }
     return TRUE;
-}
-
-void WINAPI ExitProcess(UINT uExitCode) {
-    std::exit(static_cast<int>(uExitCode));
-}
-
-DWORD WINAPI GetProcessId(HANDLE Process) {
-    auto process = processes::Get(Process);
-    if (!process || !processes::Allows(*process, PROCESS_QUERY_INFORMATION)) return 0;
-    return process->State().Pid();
 }

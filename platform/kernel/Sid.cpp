@@ -9,6 +9,19 @@
 #include "kernel/MachineFacts.h"
 
 namespace qw::security {
+namespace {
+
+bool Valid(const void* sid) {
+    if (sid == nullptr) return false;
+    const auto* s = static_cast<const SID*>(sid);
+    return s->Revision == SID_REVISION && s->SubAuthorityCount <= SID_MAX_SUB_AUTHORITIES;
+}
+
+DWORD Length(const void* sid) {
+    return 8 + 4 * static_cast<const SID*>(sid)->SubAuthorityCount;
+}
+
+}  // namespace
 
 Sid::Sid(uint64_t authority, std::initializer_list<DWORD> subAuthorities)
     : authority_(authority), subs_(subAuthorities) {}
@@ -17,7 +30,7 @@ Sid::Sid(uint64_t authority, std::vector<DWORD> subAuthorities)
     : authority_(authority), subs_(std::move(subAuthorities)) {}
 
 std::optional<Sid> Sid::FromBinary(const void* sid) {
-    if (!IsValidSid(const_cast<void*>(sid))) return std::nullopt;
+    if (!Valid(sid)) return std::nullopt;
     const auto* s = static_cast<const SID*>(sid);
     uint64_t authority = 0;
     for (BYTE b : s->IdentifierAuthority.Value) authority = authority << 8 | b;
@@ -98,32 +111,10 @@ PVOID WINAPI FreeSid(PSID pSid) {
     return nullptr;
 }
 
-BOOL WINAPI IsValidSid(PSID pSid) {
-    if (pSid == nullptr) return FALSE;
-    const auto* s = static_cast<const SID*>(pSid);
-    return s->Revision == SID_REVISION && s->SubAuthorityCount <= SID_MAX_SUB_AUTHORITIES;
-}
-
 BOOL WINAPI EqualSid(PSID pSid1, PSID pSid2) {
     // Windows clears the last error, so that a caller can tell "different" from a failure.
     SetLastError(ERROR_SUCCESS);
-    if (!IsValidSid(pSid1) || !IsValidSid(pSid2)) return FALSE;
-    DWORD length = GetLengthSid(pSid1);
-    return length == GetLengthSid(pSid2) && std::memcmp(pSid1, pSid2, length) == 0;
-}
-
-// Windows does not check the SID here.
-DWORD WINAPI GetLengthSid(PSID pSid) {
-    return 8 + 4 * static_cast<const SID*>(pSid)->SubAuthorityCount;
-}
-
-PUCHAR WINAPI GetSidSubAuthorityCount(PSID pSid) {
-    SetLastError(ERROR_SUCCESS);
-    return &static_cast<SID*>(pSid)->SubAuthorityCount;
-}
-
-// The index is not checked against the count, as in Windows.
-PDWORD WINAPI GetSidSubAuthority(PSID pSid, DWORD nSubAuthority) {
-    SetLastError(ERROR_SUCCESS);
-    return reinterpret_cast<PDWORD>(static_cast<BYTE*>(pSid) + 8 + 4 * nSubAuthority);
+    if (!qw::security::Valid(pSid1) || !qw::security::Valid(pSid2)) return FALSE;
+    DWORD length = qw::security::Length(pSid1);
+    return length == qw::security::Length(pSid2) && std::memcmp(pSid1, pSid2, length) == 0;
 }

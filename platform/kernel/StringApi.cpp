@@ -191,11 +191,3 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
         *lpUsedDefaultChar = used ? TRUE : FALSE;
     return result;
 }
-
-UINT WINAPI GetACP(void) {
-    return cp::Ansi();
-}
-
-UINT WINAPI GetOEMCP(void) {
-    return cp::Oem();
-}

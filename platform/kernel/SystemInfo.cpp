@@ -1,4 +1,4 @@
-// The Windows and system folders, the computer name and the tick count.
+// The Windows folder, the computer name and the tick count.
 #include <errhandlingapi.h>
 #include <sysinfoapi.h>
 #include <time.h>
@@ -25,10 +25,6 @@ UINT CopyFolder(std::string_view folder, LPSTR buffer, UINT size) {
 
 UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
     return CopyFolder("C:\\WINDOWS", lpBuffer, uSize);
-}
-
-UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) {
-    return CopyFolder("C:\\WINDOWS\\system32", lpBuffer, uSize);
 }
 
 BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {

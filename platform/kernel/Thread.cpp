@@ -1,4 +1,4 @@
-// CreateThread, ExitThread, GetExitCodeThread, ResumeThread. Threads are POSIX threads;
+// CreateThread, GetExitCodeThread, ResumeThread. Threads are POSIX threads;
 // a thread's id is its Linux thread id, which stays the same for its whole life.
 #include "kernel/Thread.h"
 
@@ -17,7 +17,7 @@ namespace qw {
 namespace {
 
 // Finishes a thread's state when the thread ends, however it ends: returning from its
-// procedure, ExitThread (pthread_exit), or the end of the process for the main thread.
+// procedure, or the end of the thread for threads that CreateThread did not start.
 struct CurrentThread {
     std::shared_ptr<ThreadState> state;
     ~CurrentThread() {
@@ -134,11 +134,6 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwSt
     }
     if (lpThreadId != nullptr) *lpThreadId = state->Id();
     return handles::Insert(std::make_shared<LocalThread>(state, THREAD_ALL_ACCESS));
-}
-
-void WINAPI ExitThread(DWORD dwExitCode) {
-    ThreadState::Current()->pendingExit = dwExitCode;
-    pthread_exit(nullptr);
 }
 
 namespace {

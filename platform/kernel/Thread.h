@@ -47,7 +47,7 @@ public:
     // The thread has ended with `code`: its handles become signalled.
     void Finish(DWORD code);
 
-    // The code ExitThread asked for, taken when the thread's locals are destroyed.
+    // The procedure's result, taken when the thread's locals are destroyed.
     DWORD pendingExit = 0;
 
     // A thread created suspended waits here until ResumeThread brings the count to 0.

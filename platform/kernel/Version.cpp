@@ -1,4 +1,4 @@
-// GetVersionExA and GetVersion, from the machine's [os] settings.
+// GetVersionExA, from the machine's [os] settings.
 #include <errhandlingapi.h>
 #include <sysinfoapi.h>
 #include <winerror.h>
@@ -56,12 +56,4 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
         ex->wReserved = 0;
     }
     return TRUE;
-}
-
-DWORD WINAPI GetVersion(void) {
-    const qw::OsVersion v = qw::CurrentOsVersion();
-    DWORD low = MAKEWORD(v.major, v.minor);
-    // The 98 family sets the two top bits and leaves the build out.
-    if (!v.nt) return 0xC0000000u | low;
-    return (v.build & 0x7FFF) << 16 | low;
 }

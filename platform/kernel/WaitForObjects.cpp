@@ -1,4 +1,5 @@
-// WaitForSingleObject and WaitForMultipleObjects: poll() over the objects' descriptors.
+// WaitForSingleObject and the wait that the desktop's MsgWaitForMultipleObjects shares:
+// poll() over the objects' descriptors.
 #include <errhandlingapi.h>
 #include <poll.h>
 #include <processthreadsapi.h>
@@ -92,33 +93,13 @@ DWORD Wait(std::span<const std::shared_ptr<Waitable>> objects, bool all, DWORD m
 using namespace qw;
 
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
-    return WaitForMultipleObjects(1, &hHandle, FALSE, dwMilliseconds);
-}
-
-DWORD WINAPI WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll,
-                                    DWORD dwMilliseconds) {
-    if (nCount == 0 || nCount > MAXIMUM_WAIT_OBJECTS || lpHandles == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    DWORD error = 0;
+    std::shared_ptr<Waitable> object = wait::Resolve(hHandle, &error);
+    if (!object) {
+        SetLastError(error);
         return WAIT_FAILED;
     }
-    std::vector<std::shared_ptr<Waitable>> objects;
-    for (DWORD i = 0; i < nCount; ++i) {
-        DWORD error = 0;
-        auto object = wait::Resolve(lpHandles[i], &error);
-        if (!object) {
-            SetLastError(error);
-            return WAIT_FAILED;
-        }
-        // Windows refuses to wait for all of a list that names one object twice.
-        if (bWaitAll)
-            for (const auto& other : objects)
-                if (other->PollFd() == object->PollFd()) {
-                    SetLastError(ERROR_INVALID_PARAMETER);
-                    return WAIT_FAILED;
-                }
-        objects.push_back(std::move(object));
-    }
-    DWORD result = wait::Wait(objects, bWaitAll != FALSE, dwMilliseconds);
+    DWORD result = wait::Wait({&object, 1}, false, dwMilliseconds);
     if (result == WAIT_FAILED) SetLastError(ERROR_INVALID_HANDLE);
     return result;
 }

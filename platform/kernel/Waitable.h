@@ -35,7 +35,7 @@ namespace wait {
 // is not open or not waitable, ERROR_ACCESS_DENIED without SYNCHRONIZE.
 std::shared_ptr<Waitable> Resolve(HANDLE handle, DWORD* error);
 
-// WaitForMultipleObjects over resolved objects: WAIT_OBJECT_0 + index of the first
+// A wait over resolved objects: WAIT_OBJECT_0 + index of the first
 // signalled object (or WAIT_OBJECT_0 once all are, with `all`), or WAIT_TIMEOUT.
 // INFINITE waits for ever. Callers may add objects of their own (a message queue).
 DWORD Wait(std::span<const std::shared_ptr<Waitable>> objects, bool all, DWORD milliseconds);

@@ -136,7 +136,7 @@ TEST_F(Threads, TheDefaultExitCodeIsTheQuitMessagesOne) {
     CWinThread* thread = Begin();
     ASSERT_NE(thread, nullptr);
     Ready();
-    EXPECT_TRUE(thread->PostThreadMessage(WM_PROBE_QUIT, 9, 0));
+    EXPECT_TRUE(PostThreadMessageA(thread->m_nThreadID, WM_PROBE_QUIT, 9, 0));
     EXPECT_EQ(ExitCode(thread), 9u);
     EXPECT_EQ(s.Events(), (std::vector<std::string>{"init", "run", "exit"}));
     delete thread;

@@ -172,8 +172,6 @@ TEST_P(Creation, CreateHandlerReturningMinusOneFailsTheCreation) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, Creation,
     ::testing::Values(ClassSource{"ProgramClass", [] { return LPCSTR(kProgramClass); }},
-                      ClassSource{"RegisteredByTheFramework",
-                                  [] { return AfxRegisterWndClass(CS_DBLCLKS); }},
                       ClassSource{"FrameDefault", []() -> LPCSTR { return nullptr; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -383,10 +381,11 @@ TEST_F(Framework, FromHandleLendsATemporaryObjectForAnotherWindow) {
 
 TEST_F(Framework, ObjectsKnowTheirRunTimeClass) {
     CProbeFrame* frame = MakeFrame();
-    EXPECT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CFrameWnd)));
-    EXPECT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CWnd)));
-    EXPECT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CObject)));
-    EXPECT_FALSE(frame->IsKindOf(RUNTIME_CLASS(CWinThread)));
+    const CRuntimeClass* kind = frame->GetRuntimeClass();
+    EXPECT_TRUE(kind->IsDerivedFrom(RUNTIME_CLASS(CFrameWnd)));
+    EXPECT_TRUE(kind->IsDerivedFrom(RUNTIME_CLASS(CWnd)));
+    EXPECT_TRUE(kind->IsDerivedFrom(RUNTIME_CLASS(CObject)));
+    EXPECT_FALSE(kind->IsDerivedFrom(RUNTIME_CLASS(CWinThread)));
     EXPECT_STREQ(RUNTIME_CLASS(CFrameWnd)->m_lpszClassName, "CFrameWnd");
     CObject* made = RUNTIME_CLASS(CWnd)->CreateObject();
     ASSERT_NE(made, nullptr);

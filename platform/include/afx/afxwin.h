@@ -59,7 +59,6 @@ public:
     BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0,
                       LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
     DWORD ResumeThread();  // the previous suspend count, (DWORD)-1 on failure
-    BOOL PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam);
     operator HANDLE() const { return m_hThread; }
 
     virtual CWnd* GetMainWnd();
@@ -215,7 +214,6 @@ CWinThread* AfxGetThread();  // the calling thread's object (the application's o
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();  // the calling thread's main window
 HINSTANCE AfxGetInstanceHandle();
-LPCSTR AfxGetAppName();
 
 // The program's start: the application's InitInstance, then Run; the result is
 // the process's exit code. If InitInstance fails, ExitInstance's result is.
@@ -225,7 +223,3 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, i
 // Windows.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-// A class with the framework's window procedure, named after its attributes
-// ("Afx:00400000:b:00000000:00000000:00000000"); null when it cannot be registered.
-LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = HCURSOR(),
-                           HBRUSH hbrBackground = HBRUSH(), HICON hIcon = HICON());

@@ -154,10 +154,6 @@ WINBASEAPI BOOL WINAPI AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY pIdent
                                                 DWORD nSubAuthority7, PSID* pSid);
 WINBASEAPI PVOID WINAPI FreeSid(PSID pSid);
 WINBASEAPI BOOL WINAPI EqualSid(PSID pSid1, PSID pSid2);
-WINBASEAPI BOOL WINAPI IsValidSid(PSID pSid);
-WINBASEAPI DWORD WINAPI GetLengthSid(PSID pSid);
-WINBASEAPI PUCHAR WINAPI GetSidSubAuthorityCount(PSID pSid);
-WINBASEAPI PDWORD WINAPI GetSidSubAuthority(PSID pSid, DWORD nSubAuthority);
 
 // Name and domain of a SID. Counts are in characters: the buffer sizes in, the
 // lengths without terminator out; when either buffer is short, both sizes needed
@@ -166,8 +162,3 @@ WINBASEAPI BOOL WINAPI LookupAccountSidA(LPCSTR lpSystemName, PSID Sid, LPSTR Na
                                          LPSTR ReferencedDomainName,
                                          LPDWORD cchReferencedDomainName, PSID_NAME_USE peUse);
 #define LookupAccountSid LookupAccountSidA
-
-// The logged-on user's name; *pcbBuffer gets the count copied with the terminator,
-// or the size needed (ERROR_INSUFFICIENT_BUFFER).
-WINBASEAPI BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer);
-#define GetUserName GetUserNameA

@@ -65,9 +65,6 @@ static_assert(offsetof(OSVERSIONINFOEXA, wReserved) == 155);
 WINBASEAPI BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
 #define GetVersionEx GetVersionExA
 
-// Low byte major, next byte minor; NT: build in the high word; 98 family: bit 31 set.
-WINBASEAPI DWORD WINAPI GetVersion(void);
-
 typedef struct _MEMORYSTATUSEX {
     DWORD dwLength;
     DWORD dwMemoryLoad;  // percent in use
@@ -90,31 +87,13 @@ static_assert(offsetof(MEMORYSTATUSEX, ullTotalVirtual) == 40);
 static_assert(offsetof(MEMORYSTATUSEX, ullAvailVirtual) == 48);
 static_assert(offsetof(MEMORYSTATUSEX, ullAvailExtendedVirtual) == 56);
 
-// Pointer-sized amounts: 32 bytes on 32-bit Windows, 56 here and on 64-bit Windows.
-typedef struct _MEMORYSTATUS {
-    DWORD dwLength;
-    DWORD dwMemoryLoad;
-    SIZE_T dwTotalPhys;
-    SIZE_T dwAvailPhys;
-    SIZE_T dwTotalPageFile;
-    SIZE_T dwAvailPageFile;
-    SIZE_T dwTotalVirtual;
-    SIZE_T dwAvailVirtual;
-} MEMORYSTATUS, *LPMEMORYSTATUS;
-
-static_assert(sizeof(MEMORYSTATUS) == 8 + 6 * sizeof(SIZE_T));
-static_assert(offsetof(MEMORYSTATUS, dwTotalPhys) == 8);
-
 // Fails with ERROR_INVALID_PARAMETER unless dwLength is sizeof(MEMORYSTATUSEX).
 WINBASEAPI BOOL WINAPI GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer);
-WINBASEAPI void WINAPI GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
 
 // The length copied without the terminator; when uSize is too small, the size
 // needed with the terminator (and nothing is copied).
 WINBASEAPI UINT WINAPI GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
-WINBASEAPI UINT WINAPI GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 #define GetWindowsDirectory GetWindowsDirectoryA
-#define GetSystemDirectory GetSystemDirectoryA
 
 #define MAX_COMPUTERNAME_LENGTH 15
 

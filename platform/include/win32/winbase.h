@@ -18,7 +18,6 @@
 #include "sysinfoapi.h"
 #include "systempower.h"
 #include "winerror.h"
-#include "winnls.h"
 #include "wintypes.h"
 
 // ---- Resources of a module (kernel/Resources.cpp) ----

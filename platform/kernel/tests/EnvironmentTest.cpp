@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/Environment.h"
 #include "kernel/Machine.h"
 #include "testsupport/TestMachine.h"
 
@@ -72,7 +71,7 @@ TEST(Environment, AWindows98MachineHasNoSystemRoot) {
     EXPECT_EQ(Variable("OS"), "<none>");
 }
 
-TEST(Environment, GetAndSetRules) {
+TEST(Environment, GetRules) {
     test::TestMachine machine;
     char buffer[64];
     std::memset(buffer, 'x', sizeof buffer);
@@ -84,38 +83,10 @@ TEST(Environment, GetAndSetRules) {
     EXPECT_EQ(GetEnvironmentVariableA("SystemRoot", buffer, 11), 10u);
     EXPECT_STREQ(buffer, "C:\\WINDOWS");
     EXPECT_EQ(GetLastError(), kSentinel);
-
-    EXPECT_TRUE(SetEnvironmentVariableA("QwProfile", "Low"));
-    EXPECT_EQ(Variable("QWPROFILE"), "Low");
-    EXPECT_TRUE(SetEnvironmentVariableA("QWPROFILE", "High"));
-    EXPECT_EQ(Variable("qwprofile"), "High");
-    auto block = environment::Snapshot();
-    bool spelled = false;
-    for (const auto& [name, value] : block)
-        spelled = spelled || (name == "QwProfile" && value == "High");
-    EXPECT_TRUE(spelled) << "a variable keeps the spelling it was made with";
-
-    // An empty value is a value: 0 characters, and the error says success.
-    EXPECT_TRUE(SetEnvironmentVariableA("QwEmpty", ""));
-    SetLastError(kSentinel);
-    EXPECT_EQ(GetEnvironmentVariableA("QwEmpty", buffer, sizeof buffer), 0u);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-
-    EXPECT_TRUE(SetEnvironmentVariableA("QwProfile", nullptr));
-    SetLastError(kSentinel);
-    EXPECT_EQ(GetEnvironmentVariableA("QwProfile", buffer, sizeof buffer), 0u);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ENVVAR_NOT_FOUND));
-
-    for (const char* bad : {"", "A=B"}) {
-        SetLastError(kSentinel);
-        EXPECT_FALSE(SetEnvironmentVariableA(bad, "x")) << bad;
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << bad;
-    }
 }
 
 TEST(Environment, Expansion) {
     test::TestMachine machine;
-    SetEnvironmentVariableA("B", "bee");
     struct Case {
         const char* in;
         const char* out;
@@ -129,7 +100,7 @@ TEST(Environment, Expansion) {
         {"%NoSuchVariable%\\x", "%NoSuchVariable%\\x"},
         {"100%", "100%"},
         {"%%", "%%"},
-        {"%A%B%", "%Abee"},  // the closing '%' of an unknown name may open the next one
+        {"%A%OS%", "%AWindows_NT"},  // the closing '%' of an unknown name may open the next one
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Expand(c.in), c.out) << c.in;

@@ -76,7 +76,7 @@ TEST(Events, NamedEventsAreSharedByName) {
     ASSERT_TRUE(b);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_EQ(WaitForSingleObject(a, 0), kTimeout);
-    HANDLE c = OpenEventA(EVENT_MODIFY_STATE, FALSE, "Local\\qw-shared");
+    HANDLE c = CreateEventA(nullptr, TRUE, FALSE, "Local\\qw-shared");
     ASSERT_TRUE(c);
     EXPECT_TRUE(SetEvent(c));
     EXPECT_EQ(WaitForSingleObject(b, 0), kObject0);
@@ -99,8 +99,11 @@ TEST(Events, FailAsWindows) {
                                         "qw-section-name");
     ASSERT_TRUE(section);
     HANDLE waitOnly = CreateEventA(nullptr, TRUE, FALSE, "qw-rights");
-    HANDLE setOnly = OpenEventA(EVENT_MODIFY_STATE, FALSE, "qw-rights");
-    HANDLE syncOnly = OpenEventA(SYNCHRONIZE, FALSE, "qw-rights");
+    HANDLE setOnly = nullptr, syncOnly = nullptr;
+    DuplicateHandle(GetCurrentProcess(), waitOnly, GetCurrentProcess(), &setOnly,
+                    EVENT_MODIFY_STATE, FALSE, 0);
+    DuplicateHandle(GetCurrentProcess(), waitOnly, GetCurrentProcess(), &syncOnly, SYNCHRONIZE,
+                    FALSE, 0);
     ASSERT_TRUE(setOnly && syncOnly);
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     struct Case {
@@ -119,13 +122,8 @@ TEST(Events, FailAsWindows) {
         DWORD error;
     };
     const Expected cases[] = {
-        {"open missing", attempt([] { return OpenEventA(SYNCHRONIZE, FALSE, "qw-none"); }),
-         ERROR_FILE_NOT_FOUND},
         {"name of a section",
          attempt([] { return CreateEventA(nullptr, TRUE, FALSE, "qw-section-name"); }),
-         ERROR_INVALID_HANDLE},
-        {"open a section as event",
-         attempt([] { return OpenEventA(SYNCHRONIZE, FALSE, "qw-section-name"); }),
          ERROR_INVALID_HANDLE},
         {"backslash", attempt([] { return CreateEventA(nullptr, TRUE, FALSE, "a\\b"); }),
          ERROR_PATH_NOT_FOUND},
@@ -149,68 +147,30 @@ TEST(Events, FailAsWindows) {
     for (HANDLE h : {section, waitOnly, setOnly, syncOnly}) CloseHandle(h);
 }
 
-TEST(Waits, WaitForMultipleObjects) {
-    test::TestMachine tm;
-    HANDLE manual = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE autoA = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    HANDLE autoB = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    HANDLE all[] = {manual, autoA, autoB};
-    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), kTimeout);
-    SetEvent(autoB);
-    SetEvent(manual);
-    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), kObject0);  // the lowest index wins
-    ResetEvent(manual);
-    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), kObject0 + 2);
-    EXPECT_EQ(WaitForMultipleObjects(3, all, FALSE, 0), kTimeout);  // autoB was taken
-    // Waiting for all takes nothing until everything is signalled.
-    SetEvent(manual);
-    SetEvent(autoA);
-    EXPECT_EQ(WaitForMultipleObjects(3, all, TRUE, 0), kTimeout);
-    EXPECT_EQ(WaitForSingleObject(autoA, 0), kObject0);  // still signalled
-    SetEvent(autoA);
-    SetEvent(autoB);
-    EXPECT_EQ(WaitForMultipleObjects(3, all, TRUE, INFINITE), kObject0);
-    EXPECT_EQ(WaitForSingleObject(autoA, 0), kTimeout);
-    EXPECT_EQ(WaitForSingleObject(autoB, 0), kTimeout);
-    EXPECT_EQ(WaitForSingleObject(manual, 0), kObject0);
-    for (HANDLE h : all) CloseHandle(h);
-}
-
 TEST(Waits, FailAsWindows) {
     test::TestMachine tm;
-    HANDLE e = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     HANDLE section =
         CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr);
-    HANDLE twice[] = {e, e};
-    HANDLE many[MAXIMUM_WAIT_OBJECTS + 1];
-    for (HANDLE& h : many) h = e;
     HANDLE stale = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     CloseHandle(stale);
     struct Case {
         const char* what;
-        DWORD count;
-        const HANDLE* handles;
-        BOOL all;
+        HANDLE handle;
         DWORD error;
     };
     const Case cases[] = {
-        {"no handles", 0, twice, FALSE, ERROR_INVALID_PARAMETER},
-        {"too many", MAXIMUM_WAIT_OBJECTS + 1, many, FALSE, ERROR_INVALID_PARAMETER},
-        {"one object twice for all", 2, twice, TRUE, ERROR_INVALID_PARAMETER},
-        {"closed handle", 1, &stale, FALSE, ERROR_INVALID_HANDLE},
-        {"not waitable", 1, &section, FALSE, ERROR_INVALID_HANDLE},
+        {"closed handle", stale, ERROR_INVALID_HANDLE},
+        {"not waitable", section, ERROR_INVALID_HANDLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetLastError(0xdeadbeef);
-        EXPECT_EQ(WaitForMultipleObjects(c.count, c.handles, c.all, 0), WAIT_FAILED);
+        EXPECT_EQ(WaitForSingleObject(c.handle, 0), WAIT_FAILED);
         EXPECT_EQ(GetLastError(), c.error);
     }
-    EXPECT_EQ(WaitForMultipleObjects(2, twice, FALSE, 0), kObject0);  // twice is fine for any
     // This process and this thread have not ended.
     EXPECT_EQ(WaitForSingleObject(GetCurrentProcess(), 0), kTimeout);
     EXPECT_EQ(WaitForSingleObject(GetCurrentThread(), 0), kTimeout);
-    CloseHandle(e);
     CloseHandle(section);
 }
 
@@ -219,8 +179,8 @@ DWORD WINAPI ReportId(LPVOID out) {
     return 77;
 }
 
-DWORD WINAPI EndThroughExitThread(LPVOID) {
-    ExitThread(5);
+DWORD WINAPI ReturnFive(LPVOID) {
+    return 5;
 }
 
 DWORD WINAPI SetFlag(LPVOID flag) {
@@ -241,8 +201,8 @@ TEST(Threads, CreateThreadWithIdsExitCodesAndSuspendedStart) {
     EXPECT_EQ(code, 77u);
     CloseHandle(t);
 
-    t = CreateThread(nullptr, 64 * 1024, EndThroughExitThread, nullptr,
-                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    t = CreateThread(nullptr, 64 * 1024, ReturnFive, nullptr, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                     nullptr);
     ASSERT_TRUE(t);
     EXPECT_EQ(WaitForSingleObject(t, INFINITE), kObject0);
     EXPECT_TRUE(GetExitCodeThread(t, &code));
@@ -287,36 +247,15 @@ DWORD WINAPI CountUnderLock(LPVOID raw) {
     return 0;
 }
 
-DWORD WINAPI TryToEnter(LPVOID raw) {
-    auto* shared = static_cast<Shared*>(raw);
-    if (!TryEnterCriticalSection(&shared->lock)) return 0;
-    LeaveCriticalSection(&shared->lock);
-    return 1;
-}
-
 TEST(CriticalSections, ExcludeOtherThreadsAndNestInTheirOwner) {
     test::TestMachine tm;
     Shared shared;
     InitializeCriticalSection(&shared.lock);
     HANDLE threads[4];
     for (HANDLE& t : threads) t = CreateThread(nullptr, 0, CountUnderLock, &shared, 0, nullptr);
-    EXPECT_EQ(WaitForMultipleObjects(4, threads, TRUE, INFINITE), kObject0);
+    for (HANDLE t : threads) EXPECT_EQ(WaitForSingleObject(t, INFINITE), kObject0);
     EXPECT_EQ(shared.counter, 40000);
     for (HANDLE t : threads) CloseHandle(t);
-
-    DWORD code = 0;
-    ASSERT_TRUE(TryEnterCriticalSection(&shared.lock));
-    HANDLE other = CreateThread(nullptr, 0, TryToEnter, &shared, 0, nullptr);
-    WaitForSingleObject(other, INFINITE);
-    GetExitCodeThread(other, &code);
-    EXPECT_EQ(code, 0u);  // held by this thread
-    CloseHandle(other);
-    LeaveCriticalSection(&shared.lock);
-    other = CreateThread(nullptr, 0, TryToEnter, &shared, 0, nullptr);
-    WaitForSingleObject(other, INFINITE);
-    GetExitCodeThread(other, &code);
-    EXPECT_EQ(code, 1u);
-    CloseHandle(other);
     DeleteCriticalSection(&shared.lock);
 }
 

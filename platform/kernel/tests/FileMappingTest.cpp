@@ -60,7 +60,9 @@ TEST(FileMappings, FailAsWindows) {
     test::TestMachine tm;
     HANDLE readOnly = Section(4096, nullptr, PAGE_READONLY);
     HANDLE readWrite = Section(4096, "qw-map-rights");
-    HANDLE readHandle = OpenFileMappingA(FILE_MAP_READ, FALSE, "qw-map-rights");
+    HANDLE readHandle = nullptr;
+    DuplicateHandle(GetCurrentProcess(), readWrite, GetCurrentProcess(), &readHandle, FILE_MAP_READ,
+                    FALSE, 0);
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_TRUE(readOnly && readWrite && readHandle && event);
     struct Case {
@@ -114,9 +116,6 @@ TEST(FileMappings, FailAsWindows) {
         EXPECT_FALSE(CreateFileMappingA(c.file, nullptr, c.protect, 0, c.size, c.name));
         EXPECT_EQ(GetLastError(), c.error);
     }
-    SetLastError(0xdeadbeef);
-    EXPECT_FALSE(OpenFileMappingA(FILE_MAP_READ, FALSE, "qw-map-none"));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     for (HANDLE h : {readOnly, readWrite, readHandle, event, named}) CloseHandle(h);
 }
 
@@ -174,8 +173,10 @@ TEST(FileMappings, AKilledHolderLeavesNothingBehind) {
     test::Started writer;
     ASSERT_TRUE(writer.Start("QwPartner.exe", "write qw-block old qw-ready qw-done"));
     ASSERT_EQ(WaitForSingleObject(ready.get(), INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
-    HANDLE mine = OpenFileMappingA(FILE_MAP_READ, FALSE, "qw-block");
+    SetLastError(0xdeadbeef);
+    HANDLE mine = Section(4096, "qw-block");
     ASSERT_TRUE(mine);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     kill(static_cast<pid_t>(writer.info.dwProcessId), SIGKILL);
     writer.Finish();
     // This process still holds the section: its contents stay.

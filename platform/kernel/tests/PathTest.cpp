@@ -134,35 +134,29 @@ TEST_F(Path, NamesResolveWithoutRegardToCaseAndByAlias) {
     EXPECT_EQ(paths::ToWindows("/usr/lib"), "Z:\\usr\\lib");
 }
 
-TEST_F(Path, LongAndShortForms) {
+TEST_F(Path, LongForms) {
     Put("Program Files/ARVENTO/Quellwatt/APwrSetup.$$$");
     Put("Documents and Settings/User/Local Settings/Temp/readme.txt");
     struct Case {
         const char* in;
         const char* longForm;
-        const char* shortForm;
     };
     const Case cases[] = {
         {"C:\\PROGRA~1\\ARVENTO\\QUELLW~1\\APWRSE~1.$$$",
-         "C:\\Program Files\\ARVENTO\\Quellwatt\\APwrSetup.$$$",
-         "C:\\PROGRA~1\\ARVENTO\\QUELLW~1\\APWRSE~1.$$$"},
+         "C:\\Program Files\\ARVENTO\\Quellwatt\\APwrSetup.$$$"},
         // Long names stay as the caller spelled them; names that may be 8.3 names
         // come back as stored.
         {"c:\\program files\\arvento\\quellwatt\\apwrsetup.$$$",
-         "c:\\program files\\ARVENTO\\quellwatt\\apwrsetup.$$$",
-         "c:\\PROGRA~1\\ARVENTO\\QUELLW~1\\APWRSE~1.$$$"},
+         "c:\\program files\\ARVENTO\\quellwatt\\apwrsetup.$$$"},
         {"C:\\Documents and Settings\\User\\Local Settings\\Temp\\README.TXT",
-         "C:\\Documents and Settings\\User\\Local Settings\\Temp\\readme.txt",
-         "C:\\DOCUME~1\\User\\LOCALS~1\\Temp\\readme.txt"},
-        {"C:\\", "C:\\", "C:\\"},
+         "C:\\Documents and Settings\\User\\Local Settings\\Temp\\readme.txt"},
+        {"C:\\", "C:\\"},
     };
     char buffer[MAX_PATH];
     for (const Case& c : cases) {
         SetLastError(kSentinel);
         DWORD n = GetLongPathNameA(c.in, buffer, sizeof buffer);
         EXPECT_EQ(std::string(buffer, n), c.longForm) << c.in;
-        n = GetShortPathNameA(c.in, buffer, sizeof buffer);
-        EXPECT_EQ(std::string(buffer, n), c.shortForm) << c.in;
         EXPECT_EQ(GetLastError(), kSentinel) << c.in;
     }
     // A relative path stays relative.
@@ -175,14 +169,14 @@ TEST_F(Path, LongAndShortForms) {
     EXPECT_STREQ(buffer, "C:\\Program Files");
 }
 
-TEST_F(Path, LongAndShortFormErrorsAndBuffers) {
+TEST_F(Path, LongFormErrorsAndBuffers) {
     Put("Program Files/x.txt");
     char buffer[MAX_PATH];
     std::memset(buffer, 'x', sizeof buffer);
     SetLastError(kSentinel);
     EXPECT_EQ(GetLongPathNameA("C:\\PROGRA~1", buffer, 16), 17u);
     EXPECT_EQ(buffer[0], 'x');
-    EXPECT_EQ(GetShortPathNameA("C:\\Program Files", nullptr, 0), 12u);
+    EXPECT_EQ(GetLongPathNameA("C:\\PROGRA~1", nullptr, 0), 17u);
     EXPECT_EQ(GetLastError(), kSentinel);
     struct Case {
         const char* in;
@@ -197,9 +191,6 @@ TEST_F(Path, LongAndShortFormErrorsAndBuffers) {
     for (const Case& c : cases) {
         SetLastError(kSentinel);
         EXPECT_EQ(GetLongPathNameA(c.in, buffer, sizeof buffer), 0u) << c.in;
-        EXPECT_EQ(GetLastError(), c.error) << c.in;
-        SetLastError(kSentinel);
-        EXPECT_EQ(GetShortPathNameA(c.in, buffer, sizeof buffer), 0u) << c.in;
         EXPECT_EQ(GetLastError(), c.error) << c.in;
     }
 }

@@ -10,7 +10,6 @@
 namespace qw {
 namespace {
 
-namespace fs = std::filesystem;
 using test::kSentinel;
 
 const char kSettings[] =
@@ -110,23 +109,18 @@ TEST_F(PrivateProfile, CutsStringsToTheBuffer) {
     EXPECT_EQ(buffer[0], 'd');  // untouched
 }
 
-TEST_F(PrivateProfile, ListsSectionsKeysAndEntries) {
+TEST_F(PrivateProfile, ListsSectionsAndKeys) {
     char buffer[256];
     DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, kFile);
     EXPECT_EQ(SplitList(buffer, n), (std::vector<std::string>{"Quellwatt", "Profiles"}));
     EXPECT_EQ(n, 19u);  // "Quellwatt\0Profiles\0" without the final null
     EXPECT_EQ(buffer[19], '\0');
-    EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer, sizeof buffer, kFile), 19u);
     n = GetPrivateProfileStringA("profiles", nullptr, "", buffer, sizeof buffer, kFile);
     EXPECT_EQ(SplitList(buffer, n),
               (std::vector<std::string>{"Count", "Negative", "Junk", "Words", "LoneKey"}));
-    n = GetPrivateProfileSectionA("Quellwatt", buffer, sizeof buffer, kFile);
-    EXPECT_EQ(SplitList(buffer, n),
-              (std::vector<std::string>{"CurrentVersion=7.02.00", "ProfileManagement=0102030405",
-                                        "Quoted=\"  spaced  \"", "Single='x'", "Empty="}));
     // An unknown section lists nothing: two nulls.
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(GetPrivateProfileSectionA("Nowhere", buffer, sizeof buffer, kFile), 0u);
+    EXPECT_EQ(GetPrivateProfileStringA("Nowhere", nullptr, "", buffer, sizeof buffer, kFile), 0u);
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_EQ(buffer[1], '\0');
 }
@@ -148,7 +142,8 @@ TEST_F(PrivateProfile, CutsListsToTheBufferWithTwoNulls) {
     for (const Case& c : cases) {
         char buffer[32];
         std::memset(buffer, 'x', sizeof buffer);
-        EXPECT_EQ(GetPrivateProfileSectionNamesA(buffer, c.size, kFile), c.result) << c.size;
+        EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buffer, c.size, kFile), c.result)
+            << c.size;
         EXPECT_EQ(std::string(buffer, c.size), c.content) << c.size;
         EXPECT_EQ(buffer[c.size], 'x') << c.size;
         std::memset(buffer, 'x', sizeof buffer);
@@ -157,97 +152,9 @@ TEST_F(PrivateProfile, CutsListsToTheBufferWithTwoNulls) {
     }
 }
 
-TEST_F(PrivateProfile, ReadsIntegers) {
-    struct Case {
-        const char* app;
-        const char* key;
-        UINT value;
-    };
-    const Case cases[] = {
-        {"Profiles", "Count", 8},    {"Profiles", "Negative", static_cast<UINT>(-5)},
-        {"Profiles", "Junk", 12},    {"Profiles", "Words", 0},
-        {"Quellwatt", "Empty", 77},  // an empty value counts as missing
-        {"Profiles", "Missing", 77},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetPrivateProfileIntA(c.app, c.key, 77, kFile), c.value) << c.key;
-}
-
-TEST_F(PrivateProfile, WritesKeepTheRestOfTheFile) {
-    EXPECT_TRUE(WritePrivateProfileStringA("quellwatt", "currentversion", "7.03.00", kFile));
-    EXPECT_TRUE(WritePrivateProfileStringA("Profiles", "Added", "yes", kFile));
-    EXPECT_TRUE(WritePrivateProfileStringA("New Section", "Key", "Value", kFile));
-    EXPECT_TRUE(WritePrivateProfileStringA("Quellwatt", "Single", nullptr, kFile));
-    EXPECT_TRUE(WritePrivateProfileStringA("Quellwatt", "NotThere", nullptr, kFile));
-    EXPECT_EQ(Read("Program Files/ARVENTO/settings.$$$"),
-              "; exported settings\r\n"
-              "[Quellwatt]\r\n"
-              "CurrentVersion=7.03.00\r\n"
-              "ProfileManagement=0102030405\r\n"
-              "Quoted=\"  spaced  \"\r\n"
-              "Empty=\r\n"
-              "\r\n"
-              "[Profiles]\r\n"
-              "Count=8\r\n"
-              "; a comment inside\r\n"
-              "Negative=-5\r\n"
-              "Junk=12abc\r\n"
-              "Words=abc\r\n"
-              "LoneKey\r\n"
-              "Added=yes\r\n"
-              "[New Section]\r\n"
-              "Key=Value\r\n");
-    EXPECT_TRUE(WritePrivateProfileStringA("PROFILES", nullptr, nullptr, kFile));
-    const char entries[] = "A=1\0B=2\0";
-    EXPECT_TRUE(WritePrivateProfileSectionA("new section", entries, kFile));
-    EXPECT_EQ(Read("Program Files/ARVENTO/settings.$$$"),
-              "; exported settings\r\n"
-              "[Quellwatt]\r\n"
-              "CurrentVersion=7.03.00\r\n"
-              "ProfileManagement=0102030405\r\n"
-              "Quoted=\"  spaced  \"\r\n"
-              "Empty=\r\n"
-              "\r\n"
-              "[New Section]\r\n"
-              "A=1\r\n"
-              "B=2\r\n");
-    EXPECT_EQ(Get("New Section", "B"), "2");
-}
-
 TEST_F(PrivateProfile, ANameWithoutAPathIsInTheWindowsFolder) {
-    EXPECT_TRUE(
-        WritePrivateProfileStringA("Section", "Name", Ansi("Профиль №1").c_str(), "qw.ini"));
-    EXPECT_EQ(Read("WINDOWS/qw.ini"), "[Section]\r\nName=" + Ansi("Профиль №1") + "\r\n");
+    Put("WINDOWS/qw.ini", "[Section]\r\nName=" + Ansi("Профиль №1") + "\r\n");
     EXPECT_EQ(Get("section", "NAME", "", "QW.INI"), Ansi("Профиль №1"));
-    // Removing from a file that does not exist leaves it so.
-    EXPECT_TRUE(WritePrivateProfileStringA("Section", nullptr, nullptr, "other.ini"));
-    EXPECT_FALSE(Exists("WINDOWS/other.ini"));
-}
-
-TEST_F(PrivateProfile, WriteFailures) {
-    fs::path readOnly = Put("WINDOWS/ro.ini", "[a]\r\nb=c\r\n");
-    fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::remove);
-    struct Case {
-        const char* app;
-        const char* file;
-        DWORD error;
-    };
-    const Case cases[] = {
-        {"a", "C:\\NoFolder\\x.ini", ERROR_PATH_NOT_FOUND},
-        {"a", "ro.ini", ERROR_ACCESS_DENIED},
-        {"a", "C:\\WINDOWS", ERROR_ACCESS_DENIED},
-        {nullptr, "x.ini", ERROR_INVALID_PARAMETER},
-    };
-    for (const Case& c : cases) {
-        SetLastError(kSentinel);
-        EXPECT_FALSE(WritePrivateProfileStringA(c.app, "b", "d", c.file)) << c.file;
-        EXPECT_EQ(GetLastError(), c.error) << c.file;
-    }
-    EXPECT_EQ(Read("WINDOWS/ro.ini"), "[a]\r\nb=c\r\n");
-    // Three nulls flush Windows' cache and always return FALSE.
-    SetLastError(kSentinel);
-    EXPECT_FALSE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, "x.ini"));
-    EXPECT_EQ(GetLastError(), kSentinel);
 }
 
 }  // namespace

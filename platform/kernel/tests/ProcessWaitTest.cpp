@@ -40,7 +40,6 @@ TEST(ProcessHandles, WaitWithTimeOutAndGiveTheExitCode) {
     EXPECT_EQ(code, 7u);
     EXPECT_TRUE(GetExitCodeThread(child.info.hThread, &code));
     EXPECT_EQ(code, 7u);
-    EXPECT_EQ(GetProcessId(child.info.hProcess), child.info.dwProcessId);
 }
 
 TEST(ProcessHandles, OpenProcessByIdAndItsAccessRights) {

@@ -124,9 +124,6 @@ TEST(ProcessModules, TheFirstModuleOfAProcessIsItsProgram) {
     char name[MAX_PATH] = {};
     EXPECT_EQ(GetModuleBaseNameA(process, modules[0], name, sizeof name), 13u);
     EXPECT_STREQ(name, "QwPartner.exe");
-    EXPECT_EQ(GetModuleFileNameExA(process, nullptr, name, sizeof name),
-              test::ProgramPath("QwPartner.exe").size());
-    EXPECT_EQ(name, test::ProgramPath("QwPartner.exe"));
     // Cut to the buffer, as GetModuleFileNameA on Windows XP cuts.
     char small[6];
     EXPECT_EQ(GetModuleBaseNameA(process, modules[0], small, sizeof small), 6u);

@@ -4,6 +4,7 @@
 #include <winerror.h>
 
 #include <string>
+#include <utility>
 
 #include "testsupport/TestMachine.h"
 
@@ -11,16 +12,22 @@ namespace {
 
 constexpr DWORD kSentinel = 0xdeadbeef;
 
+// The first character of a byte in the machine's ANSI and OEM code pages.
+std::pair<WCHAR, WCHAR> AnsiAndOem(char byte) {
+    WCHAR ansi = 0, oem = 0;
+    MultiByteToWideChar(CP_ACP, 0, &byte, 1, &ansi, 1);
+    MultiByteToWideChar(CP_OEMCP, 0, &byte, 1, &oem, 1);
+    return {ansi, oem};
+}
+
 TEST(CodePages, MachineGivesAnsiAndOem) {
     qw::test::TestMachine tm;
-    EXPECT_EQ(GetACP(), 1251u);
-    EXPECT_EQ(GetOEMCP(), 866u);
+    EXPECT_EQ(AnsiAndOem('\x80'), std::make_pair(WCHAR(u'Ђ'), WCHAR(u'А')));  // 1251, 866
 }
 
 TEST(CodePages, WesternMachinePairsWith437) {
     qw::test::TestMachine tm("os.codepage = 1252\nos.language = en");
-    EXPECT_EQ(GetACP(), 1252u);
-    EXPECT_EQ(GetOEMCP(), 437u);
+    EXPECT_EQ(AnsiAndOem('\x80'), std::make_pair(WCHAR(u'€'), WCHAR(u'Ç')));  // 1252, 437
 }
 
 struct ToWideCase {

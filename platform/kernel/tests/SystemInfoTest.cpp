@@ -26,12 +26,6 @@ TEST(MemoryStatus, ReportsTheMachinesMemory) {
     EXPECT_LE(m.ullAvailVirtual, m.ullTotalVirtual);
     // The memory size as the product computes it for the hibernation check.
     EXPECT_EQ(m.ullTotalPhys / 1024 / 1024 + 1, 513ull);
-
-    MEMORYSTATUS old{};
-    GlobalMemoryStatus(&old);
-    EXPECT_EQ(old.dwLength, sizeof(MEMORYSTATUS));
-    EXPECT_EQ(old.dwTotalPhys, 512u << 20);
-    EXPECT_EQ(old.dwMemoryLoad, 40u);
 }
 
 TEST(MemoryStatus, ExtendedCallWantsItsLength) {
@@ -46,34 +40,13 @@ TEST(MemoryStatus, ExtendedCallWantsItsLength) {
     }
 }
 
-TEST(MemoryStatus, OldCallShowsA32BitProgramsView) {
-    qw::test::TestMachine tm("memory.total_mb = 3072");
-    MEMORYSTATUS m{};
-    GlobalMemoryStatus(&m);
-    EXPECT_EQ(m.dwTotalPhys, SIZE_T(1) << 31);  // 2 GB between 2 and 4 GB
-    MEMORYSTATUSEX ex{};
-    ex.dwLength = sizeof ex;
-    ASSERT_TRUE(GlobalMemoryStatusEx(&ex));
-    EXPECT_EQ(ex.ullTotalPhys, 3072ull << 20);
-}
-
-TEST(MemoryStatus, OldCallReportsMinusOneFromFourGigabytes) {
-    qw::test::TestMachine tm("memory.total_mb = 8192");
-    MEMORYSTATUS m{};
-    GlobalMemoryStatus(&m);
-    EXPECT_EQ(m.dwTotalPhys, 0xFFFFFFFFu);
-}
-
-TEST(MemoryStatus, The98FamilyHasOnlyTheOldCall) {
+TEST(MemoryStatus, The98FamilyLacksTheExtendedCall) {
     qw::test::TestMachine tm("os.platform = windows\nos.major = 4\nos.minor = 10\nos.build = 2222");
     MEMORYSTATUSEX ex{};
     ex.dwLength = sizeof ex;
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(GlobalMemoryStatusEx(&ex));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
-    MEMORYSTATUS m{};
-    GlobalMemoryStatus(&m);
-    EXPECT_EQ(m.dwTotalPhys, 512u << 20);
 }
 
 TEST(SystemInfo, FolderQueriesFollowWindowsBufferRules) {
@@ -82,8 +55,7 @@ TEST(SystemInfo, FolderQueriesFollowWindowsBufferRules) {
         UINT (*call)(LPSTR, UINT);
         std::string folder;
     };
-    const Case cases[] = {{GetWindowsDirectoryA, "C:\\WINDOWS"},
-                          {GetSystemDirectoryA, "C:\\WINDOWS\\system32"}};
+    const Case cases[] = {{GetWindowsDirectoryA, "C:\\WINDOWS"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const UINT length = static_cast<UINT>(c.folder.size());

@@ -16,25 +16,24 @@ struct OsCase {
     const char* csd;
     bool extended;  // OSVERSIONINFOEXA accepted
     WORD servicePackMajor, suiteMask;
-    DWORD version;  // GetVersion
 };
 
 const OsCase kOsCases[] = {
     {"WindowsXP", "", 5, 1, 2600, VER_PLATFORM_WIN32_NT, "Service Pack 2", true, 2,
-     VER_SUITE_SINGLEUSERTS, 0x0A280105},
+     VER_SUITE_SINGLEUSERTS},
     {"Windows2000",
      "os.minor = 0\nos.build = 2195\nos.service_pack = Service Pack 4\nos.service_pack_major = 4",
-     5, 0, 2195, VER_PLATFORM_WIN32_NT, "Service Pack 4", true, 4, 0, 0x08930005},
+     5, 0, 2195, VER_PLATFORM_WIN32_NT, "Service Pack 4", true, 4, 0},
     // The 98 family: major and minor in the build number's high word, the letter between blanks.
     {"Windows98SE",
      "os.platform = windows\nos.major = 4\nos.minor = 10\nos.build = 2222\n"
      "os.service_pack = A\nos.service_pack_major = 0",
-     4, 10, 0x040A08AE, VER_PLATFORM_WIN32_WINDOWS, " A ", false, 0, 0, 0xC0000A04},
+     4, 10, 0x040A08AE, VER_PLATFORM_WIN32_WINDOWS, " A ", false, 0, 0},
     // The extended structure arrived with NT 4 Service Pack 6.
     {"NT4ServicePack5",
      "os.major = 4\nos.minor = 0\nos.build = 1381\nos.service_pack = Service Pack 5\n"
      "os.service_pack_major = 5",
-     4, 0, 1381, VER_PLATFORM_WIN32_NT, "Service Pack 5", false, 0, 0, 0x05650004},
+     4, 0, 1381, VER_PLATFORM_WIN32_NT, "Service Pack 5", false, 0, 0},
 };
 
 void PrintTo(const OsCase& c, std::ostream* os) {
@@ -58,7 +57,6 @@ TEST_P(Version, ReportsTheMachinesWindows) {
     EXPECT_EQ(info.dwBuildNumber, c.build);
     EXPECT_EQ(info.dwPlatformId, c.platform);
     EXPECT_STREQ(info.szCSDVersion, c.csd);
-    EXPECT_EQ(GetVersion(), c.version);
 
     OSVERSIONINFOEXA ex{};
     ex.dwOSVersionInfoSize = sizeof ex;

@@ -9,11 +9,13 @@
 //                                     "HANDLE PID" to handle.txt in its working directory,
 //                                     sets READY, waits for DONE
 // Exit codes above 100 are failures of its own calls.
+#include <errhandlingapi.h>
 #include <handleapi.h>
 #include <memoryapi.h>
 #include <processthreadsapi.h>
 #include <qwsubsystem.h>
 #include <synchapi.h>
+#include <winerror.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,18 @@ QW_SUBSYSTEM_WINDOWS;
 
 namespace {
 
+// The test's named event; null when the test has not made it.
+HANDLE Existing(const char* name) {
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, name);
+    if (event && GetLastError() != ERROR_ALREADY_EXISTS) {
+        CloseHandle(event);
+        return nullptr;
+    }
+    return event;
+}
+
 int WaitFor(const char* name) {
-    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, name);
+    HANDLE event = Existing(name);
     if (!event) return 101;
     if (WaitForSingleObject(event, INFINITE) != WAIT_OBJECT_0) return 102;
     CloseHandle(event);
@@ -36,7 +48,7 @@ int WaitFor(const char* name) {
 }
 
 int Set(const char* name) {
-    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, name);
+    HANDLE event = Existing(name);
     if (!event || !SetEvent(event)) return 103;
     CloseHandle(event);
     return 0;
@@ -73,7 +85,12 @@ int main(int argc, char** argv) {
         return Publish(section, argv[3], argv[4], argv[5]);
     }
     if (command == "read" && argc == 3) {
-        HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, argv[2]);
+        HANDLE section =
+            CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, argv[2]);
+        if (section && GetLastError() != ERROR_ALREADY_EXISTS) {
+            CloseHandle(section);
+            section = nullptr;
+        }
         if (!section) return 106;
         const char* view = static_cast<const char*>(MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0));
         if (view == nullptr) return 107;
