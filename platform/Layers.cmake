@@ -10,8 +10,10 @@
 #                server    desktopd's core; a process without desktopd runs it in-process
 #                client    windows, messages, hooks, the notification area, logon sessions
 #   machine    the emulated hardware and the OS power side (powrprof.dll, power broadcasts)
-#   gdi        (to come) drawing on cairo and pango, its own shared library, so that no
-#              layer below it, and none of their tests, loads cairo
+#   gdi        GDI objects, device contexts and every drawing entry point; the drawing
+#              itself (on cairo and pango) is gdi/draw's libqwgdidraw.so, which qwgdi
+#              loads on the first call that draws, so that no layer below it, none of
+#              their tests and no program that only makes objects maps cairo
 #   user       (to come) the visible desktop: geometry, painting, input, dialogs, controls
 #   shell      ShellExecute
 #
@@ -34,6 +36,6 @@ qw_layer(qwdesktopprotocol FOLDER desktop/protocol)
 qw_layer(qwdesktopserver FOLDER desktop/server DEPENDS qwdesktopprotocol qwkernel)
 qw_layer(qwdesktop FOLDER desktop/client DEPENDS qwdesktopserver qwdesktopprotocol qwkernel)
 qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwkernel)
-# qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE <cairo, pango>)
+qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 # qw_layer(qwuser FOLDER user DEPENDS qwgdi qwmachine)
 qw_layer(qwshell FOLDER shell DEPENDS qwkernel)

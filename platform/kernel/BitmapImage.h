@@ -1,6 +1,7 @@
 // The bitmaps that the kernel loads from resources and files (LoadBitmapA, LoadImageA),
-// for the drawing layer, which selects them into device contexts and deletes them
-// (DeleteObject): it knows them by these calls, as their handles are the kernel's.
+// for the drawing layer, which selects them into device contexts, draws into them and
+// deletes them (DeleteObject): their handles are the kernel's, and the drawing layer takes
+// a bitmap over the first time it meets its handle, so that its pixels have one keeper.
 #pragma once
 
 #include <wintypes.h>
@@ -10,10 +11,13 @@
 namespace qw::bitmaps {
 
 // The bitmap's pixels (kernel/Image.h; opaque unless the bitmap had alpha). False when
-// `bitmap` is no bitmap that the kernel loaded, or one deleted.
+// `bitmap` is no bitmap that the kernel holds.
 bool BitmapPixels(HBITMAP bitmap, images::Image* out);
 
-// Frees a loaded bitmap; false when it is none (or freed already).
-bool DeleteBitmap(HBITMAP bitmap);
+// Hands a loaded bitmap over to the drawing layer, which keeps its pixels from then on. A
+// bitmap that is the caller's leaves the kernel; a shared one (LR_SHARED) stays here too,
+// as loading it again gives the same handle, and `*shared` says so. False when `bitmap` is
+// no bitmap that the kernel holds.
+bool TakeBitmap(HBITMAP bitmap, images::Image* out, bool* shared);
 
 }  // namespace qw::bitmaps

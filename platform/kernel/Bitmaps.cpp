@@ -1,5 +1,5 @@
 // Bitmaps from resources and files: LoadBitmapA and the bitmap side of LoadImageA. The
-// kernel keeps their pixels; the drawing layer reads them (kernel/BitmapImage.h).
+// kernel keeps their pixels until the drawing layer takes them over (kernel/BitmapImage.h).
 #include <errhandlingapi.h>
 #include <winerror.h>
 #include <winuser.h>
@@ -81,13 +81,18 @@ bool BitmapPixels(HBITMAP bitmap, images::Image* out) {
     return true;
 }
 
-bool DeleteBitmap(HBITMAP bitmap) {
+bool TakeBitmap(HBITMAP bitmap, images::Image* out, bool* shared) {
     State& s = state();
     std::lock_guard guard(s.lock);
     auto it = s.bitmaps.find(bitmap.value);
     if (it == s.bitmaps.end()) return false;
-    if (it->second.shared) return true;  // as DeleteObject leaves a shared image alone
-    s.bitmaps.erase(it);
+    *shared = it->second.shared;
+    if (*shared) {
+        *out = it->second.image;
+    } else {
+        *out = std::move(it->second.image);
+        s.bitmaps.erase(it);
+    }
     return true;
 }
 

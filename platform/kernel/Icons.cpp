@@ -221,6 +221,14 @@ HICON NewIcon(Picture picture, Identity identity, bool cursor) {
     return HICON(Add(std::move(icon)));
 }
 
+HICON NewIconFromImage(images::Image image, POINT hotspot, bool cursor) {
+    Picture picture;
+    picture.image = std::move(image);
+    picture.hotspotX = hotspot.x;
+    picture.hotspotY = hotspot.y;
+    return NewIcon(std::move(picture), Identity(), cursor);
+}
+
 bool IconPixels(HICON icon, images::Image* out) {
     if (System(icon.value)) {
         *out = SystemPicture(icon.value).image;

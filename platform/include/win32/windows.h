@@ -4,4 +4,5 @@
 #include "shellapi.h"
 #include "shlwapi.h"
 #include "winbase.h"
+#include "wingdi.h"
 #include "winreg.h"

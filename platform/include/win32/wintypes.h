@@ -148,6 +148,46 @@ DECLARE_HANDLE(HHOOK);
 DECLARE_HANDLE(HWINEVENTHOOK);
 DECLARE_HANDLE(HGLOBAL);
 DECLARE_HANDLE(HKL);
+// GDI objects. Every kind passes as an HGDIOBJ (SelectObject, DeleteObject) without a cast,
+// and an HGDIOBJ is cast back to its kind ((HFONT)SelectObject(...)), as with the void*
+// handles of Windows' headers.
+DECLARE_HANDLE(HPEN);
+DECLARE_HANDLE(HRGN);
+template <class Tag>
+struct QwIsGdiObject : std::false_type {};
+template <>
+struct QwIsGdiObject<HDC__> : std::true_type {};
+template <>
+struct QwIsGdiObject<HBRUSH__> : std::true_type {};
+template <>
+struct QwIsGdiObject<HFONT__> : std::true_type {};
+template <>
+struct QwIsGdiObject<HBITMAP__> : std::true_type {};
+template <>
+struct QwIsGdiObject<HPEN__> : std::true_type {};
+template <>
+struct QwIsGdiObject<HRGN__> : std::true_type {};
+template <>
+struct QwHandle<HGDIOBJ__> {
+    uint32_t value = 0;
+    constexpr QwHandle() = default;
+    constexpr QwHandle(std::nullptr_t) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+    constexpr explicit QwHandle(I v) : value(static_cast<uint32_t>(v)) {}
+    template <class Tag, std::enable_if_t<QwIsGdiObject<Tag>::value, int> = 0>
+    constexpr QwHandle(QwHandle<Tag> object) : value(object.value) {}
+    // Any other kind only by a cast, as every handle kind converts to another.
+    template <class Other, std::enable_if_t<!QwIsGdiObject<Other>::value, int> = 0>
+    constexpr explicit QwHandle(QwHandle<Other> other) : value(other.value) {}
+    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+    constexpr explicit operator I() const {
+        return static_cast<I>(value);
+    }
+    constexpr explicit operator bool() const { return value != 0; }
+    friend constexpr bool operator==(QwHandle, QwHandle) = default;
+    friend constexpr auto operator<=>(QwHandle, QwHandle) = default;
+};
+
 typedef HINSTANCE HMODULE;
 typedef HICON HCURSOR;
 typedef HANDLE HLOCAL;

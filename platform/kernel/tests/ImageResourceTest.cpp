@@ -179,9 +179,23 @@ TEST(ImageResource, BitmapsFromTheProgramAndALibrary) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(Hex(image.At(x, y)), Hex(columns[x / 2])) << x;
     EXPECT_NE(LoadBitmapA(Self(), MAKEINTRESOURCE(500)), strip);  // each load is the caller's
-    EXPECT_TRUE(bitmaps::DeleteBitmap(strip));
+    // Taken over by the drawing layer, the caller's bitmap leaves the kernel ...
+    images::Image taken;
+    bool shared = true;
+    ASSERT_TRUE(bitmaps::TakeBitmap(strip, &taken, &shared));
+    EXPECT_FALSE(shared);
+    EXPECT_EQ(Hex(taken.At(2, 0)), Hex(columns[1]));
     EXPECT_FALSE(bitmaps::BitmapPixels(strip, &image));
-    EXPECT_FALSE(bitmaps::DeleteBitmap(strip));
+    EXPECT_FALSE(bitmaps::TakeBitmap(strip, &taken, &shared));
+    // ... and a shared one stays, as loading it again gives its handle.
+    HBITMAP common =
+        HBITMAP(LoadImageA(Self(), MAKEINTRESOURCE(500), IMAGE_BITMAP, 0, 0, LR_SHARED));
+    ASSERT_TRUE(bitmaps::TakeBitmap(common, &taken, &shared));
+    EXPECT_TRUE(shared);
+    EXPECT_EQ(taken.width, 8);
+    EXPECT_EQ(HBITMAP(LoadImageA(Self(), MAKEINTRESOURCE(500), IMAGE_BITMAP, 0, 0, LR_SHARED)),
+              common);
+    EXPECT_TRUE(bitmaps::BitmapPixels(common, &image));
 
     // Stretched on loading.
     HBITMAP wide = HBITMAP(LoadImageA(Self(), MAKEINTRESOURCE(500), IMAGE_BITMAP, 16, 2, 0));
