@@ -15,7 +15,7 @@ bool ControlMayAsk(uint16_t code) {
         case Code::HardwareCall:
         case Code::HardwareCalls:
         case Code::LoadSample:
-        case Code::MachineChangeSeen:
+        case Code::MachineChangeWithFacts:
             return true;
         default:
             return false;

@@ -17,7 +17,7 @@ enum PowerOp : uint32_t {
     kPowerHibernate = 6        // the machine hibernates now (it sleeps until a resume)
 };
 
-// The requests a connection without a message queue may make: the session's
+// The requests a connection without a message queue may make: the connection's
 // (status, shutdown, the window list) and every request of the machine's part.
 bool ControlMayAsk(uint16_t code);
 

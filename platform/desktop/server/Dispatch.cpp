@@ -8,7 +8,7 @@ namespace qw::desktop::server {
 Verdict Dispatch(Client& sender, uint16_t code, const char* body, size_t size) {
     using proto::Code;
     if (!sender.greeted && code != static_cast<uint16_t>(Code::Hello)) return Verdict::Drop;
-    // A control connection has no queue: it may only ask about the session and the machine.
+    // A control connection has no queue: it may only ask about the connection and the machine.
     if (sender.control && !proto::ControlMayAsk(code)) return Verdict::Drop;
     switch (static_cast<proto::Code>(code)) {
 #define QW_REQUEST(Name, fields, reply_)                               \

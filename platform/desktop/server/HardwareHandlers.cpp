@@ -52,8 +52,8 @@ Verdict Handle(Client& sender, const proto::MachineChangeRequest& request,
                : Verdict::Drop;
 }
 
-Verdict Handle(Client& sender, const proto::MachineChangeSeenRequest& request,
-               proto::MachineChangeSeenReply& reply) {
+Verdict Handle(Client& sender, const proto::MachineChangeWithFactsRequest& request,
+               proto::MachineChangeWithFactsReply& reply) {
     reply.before = sender.desktop.machine.Facts();
     if (!ApplyChange(sender, request.changes, &reply.error, &reply.reason, &reply.powerChanged,
                      &reply.asleep))

@@ -19,7 +19,7 @@ bool ThreadOfProcess(uint32_t pid, uint32_t tid) {
 Verdict Handle(Client& sender, const proto::HelloRequest& request, proto::HelloReply& reply) {
     if (sender.greeted || request.version != proto::kVersion) return Verdict::Drop;
     // The process is what the socket says it is; the thread must be one of its threads.
-    // Thread 0 asks for a control connection: no queue, only the session requests.
+    // Thread 0 asks for a control connection: no queue, only the requests open to it.
     if (request.pid != sender.peerPid) return Verdict::Drop;
     if (request.tid != 0 && !ThreadOfProcess(request.pid, request.tid)) return Verdict::Drop;
     sender.pid = request.pid;
