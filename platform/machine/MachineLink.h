@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/protocol/Hardware.h"
+#include "desktop/protocol/PowerTransitions.h"
 #include "desktop/protocol/Protocol.h"
 
 namespace qw::machine {

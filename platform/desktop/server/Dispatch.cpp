@@ -1,4 +1,3 @@
-#include "desktop/protocol/Hardware.h"
 #include "desktop/protocol/Wire.h"
 #include "desktop/server/Client.h"
 #include "desktop/server/Handlers.h"

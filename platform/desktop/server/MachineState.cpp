@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "desktop/protocol/Hardware.h"
+#include "desktop/protocol/PowerTransitions.h"
 
 namespace qw::desktop::server {
 namespace {

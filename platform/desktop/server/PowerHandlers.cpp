@@ -1,6 +1,6 @@
 // Standby and waking: the desktop keeps the machine's sleep state; the process that
 // asks for a transition tells the programs (machine/SleepCycle.h).
-#include "desktop/protocol/Hardware.h"
+#include "desktop/protocol/PowerTransitions.h"
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
 
