@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/protocol/Text.h"
+
 namespace qw::desktop::proto {
 
 constexpr uint32_t kVersion = 2;

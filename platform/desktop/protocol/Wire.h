@@ -36,7 +36,7 @@ public:
             Raw<T>(v);
         } else if constexpr (std::is_same_v<T, HWND>) {
             Raw<uint32_t>(v.value);
-        } else if constexpr (std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_base_of_v<std::string, T>) {
             Raw<uint32_t>(static_cast<uint32_t>(v.size()));
             out_.append(v);
         } else if constexpr (IsVector<T>::value) {
@@ -73,7 +73,7 @@ public:
             Raw(v);
         } else if constexpr (std::is_same_v<T, HWND>) {
             Raw(v.value);
-        } else if constexpr (std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_base_of_v<std::string, T>) {
             uint32_t n = 0;
             Raw(n);
             if (!ok_ || n > left_) {
