@@ -3,7 +3,6 @@
 #include <winuser.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -27,12 +26,6 @@ std::string Quoted(const std::string& text) {
         out += c;
     }
     return out + "\"";
-}
-
-std::string Hex(uint32_t value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%08x", value);
-    return buffer;
 }
 
 // "box open|answer|gone id=N owner=HWND pid=N style=HEX [answer=ID by=WHO] caption=".." text=".."".
@@ -183,9 +176,10 @@ void Boxes::Forget(const Client& client) {
 }
 
 Verdict Handle(Client& sender, const proto::OpenBoxRequest& request, proto::OpenBoxReply& reply) {
-    if (request.text.size() > kMaxText || request.caption.size() > kMaxText ||
-        proto::BoxButtons(request.style).empty())
-        return Verdict::Drop;
+    if (request.text.size() > kMaxText || request.caption.size() > kMaxText)
+        return Misbehaved("a text longer than " + std::to_string(kMaxText) + " bytes");
+    if (proto::BoxButtons(request.style).empty())
+        return Misbehaved("style " + Hex(request.style) + " has no buttons");
     reply.answer = sender.desktop.boxes.Open(sender, request, &reply.id);
     return Verdict::Ok;
 }

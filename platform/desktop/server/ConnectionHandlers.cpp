@@ -17,16 +17,23 @@ bool ThreadOfProcess(uint32_t pid, uint32_t tid) {
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::HelloRequest& request, proto::HelloReply& reply) {
-    if (sender.greeted || request.version != proto::kVersion) return Verdict::Drop;
+    if (sender.greeted) return Misbehaved("a second Hello");
+    if (request.version != proto::kVersion)
+        return Misbehaved("protocol version " + std::to_string(request.version) + ", not " +
+                          std::to_string(proto::kVersion));
     // The process is what the socket says it is; the thread must be one of its threads.
     // Thread 0 asks for a control connection: no queue, only the requests open to it.
-    if (request.pid != sender.peerPid) return Verdict::Drop;
-    if (request.tid != 0 && !ThreadOfProcess(request.pid, request.tid)) return Verdict::Drop;
+    if (request.pid != sender.peerPid)
+        return Misbehaved("pid " + std::to_string(request.pid) + " is not the socket's " +
+                          std::to_string(sender.peerPid));
+    if (request.tid != 0 && !ThreadOfProcess(request.pid, request.tid))
+        return Misbehaved("thread " + std::to_string(request.tid) + " is not one of pid " +
+                          std::to_string(request.pid) + "'s");
     sender.pid = request.pid;
     sender.tid = request.tid;
     sender.control = request.tid == 0;
     if (!sender.control && !sender.desktop.Register(sender))
-        return Verdict::Drop;  // one queue per thread
+        return Misbehaved("thread " + std::to_string(request.tid) + " has a queue already");
     sender.greeted = true;
     // The reply brings the shared window table, read-only (the server's own
     // descriptor: a greeting needs none of its own, even when they run short).

@@ -24,7 +24,7 @@ Verdict Handle(Client& sender, const proto::SetForegroundRequest& request,
 Verdict Handle(Client& sender, const proto::HookEventsRequest& request,
                proto::HookEventsReply& reply) {
     if (request.flags & ~uint32_t(WINEVENT_SKIPOWNTHREAD | WINEVENT_SKIPOWNPROCESS))
-        return Verdict::Drop;
+        return Misbehaved("unknown flags " + Hex(request.flags));
     if (request.eventMin > request.eventMax) {
         reply.error = ERROR_INVALID_HOOK_FILTER;
         return Verdict::Ok;

@@ -34,7 +34,7 @@ Verdict Handle(Client& sender, const proto::AwaitEndRequest& request, proto::Awa
 }
 
 Verdict Handle(Client& sender, const proto::FenceNotice& notice) {
-    if (notice.fence == 0) return Verdict::Drop;
+    if (notice.fence == 0) return Misbehaved("fence 0");
     // A thread that is gone needs no fence: its link broke already.
     if (Client* target = sender.desktop.ThreadClient(notice.tid))
         target->Send(proto::FencedEvent{sender.tid, notice.fence});

@@ -9,7 +9,7 @@ namespace qw::desktop::server {
 Verdict Handle(Client& sender, const proto::PowerTransitionRequest& request,
                proto::PowerTransitionReply& reply) {
     if (request.op < proto::kPowerQuerySuspend || request.op > proto::kPowerHibernate)
-        return Verdict::Drop;
+        return Misbehaved("no power transition " + std::to_string(request.op));
     reply.error = sender.desktop.machine.Transition(request.op, &reply.reason, &reply.pending);
     if (reply.error == 0 && request.op != proto::kPowerQuerySuspend &&
         request.op != proto::kPowerQueryHibernate)

@@ -45,9 +45,11 @@ Verdict Handle(Client& sender, const proto::RemoteHookRequest& request,
         hooks.Remove(request.hook);
         return Verdict::Ok;
     }
-    if (request.path.empty() || request.path.size() > kMaxPath || request.idHook < WH_MSGFILTER ||
-        request.idHook > WH_MOUSE_LL)
-        return Verdict::Drop;
+    if (request.path.empty()) return Misbehaved("no library path");
+    if (request.path.size() > kMaxPath)
+        return Misbehaved("a library path longer than " + std::to_string(kMaxPath) + " bytes");
+    if (request.idHook < WH_MSGFILTER || request.idHook > WH_MOUSE_LL)
+        return Misbehaved("no hook type " + std::to_string(request.idHook));
     Client* target = sender.desktop.ThreadClient(request.tid);
     if (target == nullptr || target->pid == sender.pid) {
         // No thread of another process with a queue: Windows refuses the thread id.

@@ -28,8 +28,9 @@ std::map<const Desktop*, std::map<uint32_t, Registration>> registrations;
 
 Verdict Handle(Client& sender, const proto::SessionNotifyRequest& request,
                proto::SessionNotifyReply& reply) {
-    if (request.flags > NOTIFY_FOR_ALL_SESSIONS || (!request.add && request.flags != 0))
-        return Verdict::Drop;
+    if (request.flags > NOTIFY_FOR_ALL_SESSIONS)
+        return Misbehaved("flags " + std::to_string(request.flags) + " > NOTIFY_FOR_ALL_SESSIONS");
+    if (!request.add && request.flags != 0) return Misbehaved("flags with a removal");
     ServerWindow* w = sender.desktop.Window(request.hwnd.value);
     if (w == nullptr || w->pid != sender.pid) {
         reply.error = ERROR_INVALID_WINDOW_HANDLE;

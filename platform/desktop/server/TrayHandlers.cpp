@@ -30,15 +30,23 @@ void Apply(proto::TrayIcon& icon, uint32_t flags, uint32_t stateMask,
     }
 }
 
+Verdict TooLong(const char* field, size_t most) {
+    return Misbehaved(std::string(field) + " longer than " + std::to_string(most) + " bytes");
+}
+
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
                proto::NotifyIconReply& reply) {
     const proto::TrayIcon& given = request.icon;
-    if (request.op > NIM_SETVERSION || given.tip.size() > kMaxTip || given.info.size() > kMaxInfo ||
-        given.infoTitle.size() > kMaxInfoTitle || given.iconSource.size() > icons::kMaxSource ||
-        given.iconName.size() > icons::kMaxName)
-        return Verdict::Drop;
+    if (request.op > NIM_SETVERSION)
+        return Misbehaved("op " + std::to_string(request.op) + " > NIM_SETVERSION");
+    if (given.tip.size() > kMaxTip) return TooLong("tip", kMaxTip);
+    if (given.info.size() > kMaxInfo) return TooLong("info", kMaxInfo);
+    if (given.infoTitle.size() > kMaxInfoTitle) return TooLong("infoTitle", kMaxInfoTitle);
+    if (given.iconSource.size() > icons::kMaxSource)
+        return TooLong("iconSource", icons::kMaxSource);
+    if (given.iconName.size() > icons::kMaxName) return TooLong("iconName", icons::kMaxName);
     Desktop& d = sender.desktop;
     ServerWindow* w = d.Window(given.hwnd.value);
     if (w == nullptr) return Verdict::Ok;  // reply.ok stays false
@@ -83,7 +91,7 @@ Verdict Handle(Client& sender, const proto::ListTrayRequest&, proto::ListTrayRep
 
 Verdict Handle(Client& sender, const proto::ClickTrayRequest& request,
                proto::ClickTrayReply& reply) {
-    if (request.how > 3) return Verdict::Drop;
+    if (request.how > 3) return Misbehaved("how " + std::to_string(request.how) + " > 3");
     Desktop& d = sender.desktop;
     proto::TrayIcon* icon = d.FindIcon(request.hwnd.value, request.id);
     // A hidden icon is not there for a person to click.

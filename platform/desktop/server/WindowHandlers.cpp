@@ -86,7 +86,7 @@ Verdict Handle(Client& sender, const proto::ClassOfRequest& request, proto::Clas
 }
 
 Verdict Handle(Client& sender, const proto::SetStyleRequest& request, proto::SetStyleReply& reply) {
-    if (request.which > 1) return Verdict::Drop;
+    if (request.which > 1) return Misbehaved("which > 1");
     ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
     if (w == nullptr) return Verdict::Ok;
     if (request.which == 0) {
