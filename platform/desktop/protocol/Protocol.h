@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/protocol/Text.h"
+#include "desktop/protocol/WindowFields.h"
 
 namespace qw::desktop::proto {
 

@@ -65,16 +65,11 @@ Verdict Handle(Client& sender, const proto::ListWindowsRequest&, proto::ListWind
         const ServerWindow* w = d.Window(hwnd);
         proto::WindowInfo info;
         info.hwnd = HWND(w->hwnd);
-        info.pid = w->pid;
-        info.tid = w->tid;
-        info.parent = HWND(w->parent);
-        info.owner = HWND(w->owner);
-        info.style = w->style;
-        info.exStyle = w->exStyle;
-        info.messageOnly = w->messageOnly;
+#define QW_LIST(type, name, listedAs, shared, listed, local) \
+    QW_WHEN_##listed(info.name = listedAs(w->name);)
+        QW_WINDOW_FIELDS(QW_LIST)
+#undef QW_LIST
         info.visible = d.Visible(*w);
-        info.className = w->className;
-        info.title = w->title;
         reply.windows.push_back(std::move(info));
     }
     return Verdict::Ok;

@@ -135,8 +135,7 @@ ServerWindow* Desktop::MakeWindow(Client& owner, const std::string& className, u
     w.classKey = codepage::FoldAnsi(className);
     w.age = nextAge_++;
     byAge_[w.age] = hwnd;
-    shared.Publish(hwnd, WindowFacts{w.pid, w.tid, w.parent, w.owner, w.style, w.exStyle,
-                                     messageOnly ? kSlotMessageOnly : 0u});
+    shared.Publish(w);
     FireEvent(EVENT_OBJECT_CREATE, w);
     *error = 0;
     return &w;
@@ -223,7 +222,7 @@ bool Desktop::Visible(const ServerWindow& window) {
 void Desktop::SetStyle(ServerWindow& w, uint32_t style) {
     bool wasVisible = (w.style & WS_VISIBLE) != 0;
     w.style = style;
-    shared.SetStyle(w.hwnd, style);
+    shared.Update(w);
     bool visible = (style & WS_VISIBLE) != 0;
     if (visible != wasVisible) FireEvent(visible ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE, w);
 }
@@ -269,12 +268,12 @@ void Desktop::FireEvent(uint32_t event, const ServerWindow& w) {
 
 void Desktop::SetExStyle(ServerWindow& w, uint32_t exStyle) {
     w.exStyle = exStyle;
-    shared.SetExStyle(w.hwnd, exStyle);
+    shared.Update(w);
 }
 
 void Desktop::SetOwner(ServerWindow& w, uint32_t owner) {
     w.owner = owner;
-    shared.SetOwner(w.hwnd, owner);
+    shared.Update(w);
 }
 
 uint32_t Desktop::AddAtom(const std::string& name, uint32_t* error) {

@@ -16,25 +16,10 @@
 #include "desktop/server/MachineState.h"
 #include "desktop/server/RemoteHooks.h"
 #include "desktop/server/ServerLog.h"
+#include "desktop/server/ServerWindow.h"
 #include "desktop/server/SharedWindows.h"
 
 namespace qw::desktop::server {
-
-struct ServerWindow {
-    uint32_t hwnd = 0;
-    Client* client = nullptr;  // the owning thread's connection
-    uint32_t pid = 0;
-    uint32_t tid = 0;
-    uint32_t parent = 0;  // child windows
-    uint32_t owner = 0;   // top-level windows
-    uint32_t style = 0;
-    uint32_t exStyle = 0;
-    bool messageOnly = false;
-    std::string className;
-    std::string classKey;  // folded for comparison
-    std::string title;
-    uint64_t age = 0;  // creation order; the newest window is on top
-};
 
 struct EventHook {
     uint32_t id = 0;
