@@ -32,7 +32,7 @@ Verdict Handle(Client& sender, const proto::HelloRequest& request, proto::HelloR
     sender.pid = request.pid;
     sender.tid = request.tid;
     sender.control = request.tid == 0;
-    if (!sender.control && !sender.desktop.Register(sender))
+    if (!sender.control && !sender.desktop.threads.Register(sender))
         return Misbehaved("thread " + std::to_string(request.tid) + " has a queue already");
     sender.greeted = true;
     // The reply brings the shared window table, read-only (the server's own
@@ -46,10 +46,10 @@ Verdict Handle(Client& sender, const proto::HelloRequest& request, proto::HelloR
 Verdict Handle(Client& sender, const proto::StatusRequest&, proto::StatusReply& reply) {
     Desktop& d = sender.desktop;
     reply.serverPid = static_cast<uint32_t>(getpid());
-    reply.windows = static_cast<uint32_t>(d.WindowCount());
-    reply.threads = static_cast<uint32_t>(d.ThreadCount());
-    reply.processes = static_cast<uint32_t>(d.ProcessCount());
-    reply.atoms = static_cast<uint32_t>(d.AtomCount());
+    reply.windows = static_cast<uint32_t>(d.windows.Count());
+    reply.threads = static_cast<uint32_t>(d.threads.Count());
+    reply.processes = static_cast<uint32_t>(d.threads.ProcessCount());
+    reply.atoms = static_cast<uint32_t>(d.atoms.Count());
     return Verdict::Ok;
 }
 
@@ -61,15 +61,15 @@ Verdict Handle(Client& sender, const proto::ShutdownRequest&, proto::ShutdownRep
 
 Verdict Handle(Client& sender, const proto::ListWindowsRequest&, proto::ListWindowsReply& reply) {
     Desktop& d = sender.desktop;
-    for (uint32_t hwnd : d.AllNewestFirst()) {
-        const ServerWindow* w = d.Window(hwnd);
+    for (uint32_t hwnd : d.windows.AllNewestFirst()) {
+        const ServerWindow* w = d.windows.Find(hwnd);
         proto::WindowInfo info;
         info.hwnd = HWND(w->hwnd);
 #define QW_LIST(type, name, listedAs, shared, listed, local) \
     QW_WHEN_##listed(info.name = listedAs(w->name);)
         QW_WINDOW_FIELDS(QW_LIST)
 #undef QW_LIST
-        info.visible = d.Visible(*w);
+        info.visible = d.windows.Visible(*w);
         reply.windows.push_back(std::move(info));
     }
     return Verdict::Ok;

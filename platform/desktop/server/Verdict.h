@@ -4,8 +4,6 @@
 // and desktopd.log names the check that failed.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -36,14 +34,6 @@ inline const Verdict Verdict::Later{Verdict::Kind::Later};
 // The sender broke the protocol: `check` says how, briefly ("which > 1").
 inline Verdict Misbehaved(std::string check) {
     return Verdict(Verdict::Kind::Drop, std::move(check));
-}
-
-// 0x and eight hexadecimal digits, for the checks and log lines that name a
-// message, a handle or flags.
-inline std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
 }
 
 }  // namespace qw::desktop::server
