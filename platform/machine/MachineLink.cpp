@@ -63,8 +63,8 @@ bool Change(const std::vector<proto::SettingChange>& changes, proto::MachineChan
 }
 
 bool ChangeSeen(const std::vector<proto::SettingChange>& changes,
-                proto::MachineChangeSeenReply* reply) {
-    return Link::Get().Call(proto::MachineChangeSeenRequest{changes}, reply);
+                proto::MachineChangeWithFactsReply* reply) {
+    return Link::Get().Call(proto::MachineChangeWithFactsRequest{changes}, reply);
 }
 
 bool Transition(uint32_t op, proto::PowerTransitionReply* reply) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/protocol/Hardware.h"
+#include "desktop/protocol/PowerTransitions.h"
 #include "desktop/protocol/Protocol.h"
 
 namespace qw::machine {
@@ -22,7 +22,7 @@ bool Facts(proto::HardwareFacts* facts);
 bool Change(const std::vector<proto::SettingChange>& changes, proto::MachineChangeReply* reply);
 // The same, with the facts just before and after the change.
 bool ChangeSeen(const std::vector<proto::SettingChange>& changes,
-                proto::MachineChangeSeenReply* reply);
+                proto::MachineChangeWithFactsReply* reply);
 bool Transition(uint32_t op, proto::PowerTransitionReply* reply);
 bool CallHardware(const std::string& entry, const std::vector<int64_t>& args,
                   proto::HardwareCallReply* reply);

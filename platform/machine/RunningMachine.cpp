@@ -41,7 +41,7 @@ Outcome Wake(uint32_t op, WPARAM event) {
 }  // namespace
 
 Outcome ChangeRunning(const std::vector<proto::SettingChange>& changes) {
-    proto::MachineChangeSeenReply reply;
+    proto::MachineChangeWithFactsReply reply;
     if (!ChangeSeen(changes, &reply)) return Fail(kUnreachable);
     if (reply.error != 0) return Fail(reply.reason);
     if (reply.powerChanged && !reply.asleep) TellPowerStatus();

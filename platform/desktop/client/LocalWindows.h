@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/protocol/Text.h"
+#include "desktop/protocol/WindowFields.h"
+
 namespace qw::desktop {
 
 struct WindowClass {
@@ -26,7 +29,12 @@ struct WindowClass {
 
 struct LocalWindow {
     HWND hwnd;
-    uint32_t tid = 0;
+    // This process's copies of the desktop's attributes (the `local` ones of
+    // protocol/WindowFields.h): tid is set once, title is read and written under
+    // LocalWindows::Lock().
+#define QW_LOCAL_FIELD(type, name, listedAs, shared, listed, local) QW_WHEN_##local(type name{};)
+    QW_WINDOW_FIELDS(QW_LOCAL_FIELD)
+#undef QW_LOCAL_FIELD
     std::shared_ptr<WindowClass> cls;
     // The fields below are read and written under LocalWindows::Lock().
     WNDPROC proc = nullptr;
@@ -34,7 +42,6 @@ struct LocalWindow {
     LONG_PTR id = 0;
     HINSTANCE instance;
     std::vector<BYTE> extra;
-    std::string title;
     bool destroying = false;
 };
 

@@ -101,7 +101,7 @@ void ThreadQueue::On(const proto::RemoteHookChangedEvent& e) {
     // Windows loads the library quietly; a hook whose library fails to load here
     // does not run in this thread, and the installer is not told.
     DWORD error = GetLastError();
-    HMODULE module = LoadLibraryA(paths::ToWindows(e.path).c_str());
+    HMODULE module = LoadLibraryA(paths::ToWindows(e.path.str()).c_str());
     SetLastError(error);
     if (!module) return;
     const void* proc = modules::OffsetToAddress(module, static_cast<uintptr_t>(e.offset));

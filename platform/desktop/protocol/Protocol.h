@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "desktop/protocol/Text.h"
+#include "desktop/protocol/WindowFields.h"
+
 namespace qw::desktop::proto {
 
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 // Largest frame body; a longer one is garbage and costs the sender its connection.
 constexpr uint32_t kMaxBody = 1u << 20;
 // A reply carries its request's code with this bit set.
@@ -92,6 +95,18 @@ struct ReplyOf;
         using type = Name##Reply;       \
     };
 #include "desktop/protocol/Protocol.def"
+
+// The requests that a connection without a message queue (a control connection)
+// may make: those declared with QW_CONTROL_REQUEST.
+constexpr bool ControlMayAsk(uint16_t code) {
+    switch (static_cast<Code>(code)) {
+#define QW_CONTROL_REQUEST(Name, fields, reply) case Code::Name:
+#include "desktop/protocol/Protocol.def"
+        return true;
+        default:
+            return false;
+    }
+}
 
 // What a client does with the events the server sends it.
 class EventSink {

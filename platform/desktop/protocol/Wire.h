@@ -36,7 +36,7 @@ public:
             Raw<T>(v);
         } else if constexpr (std::is_same_v<T, HWND>) {
             Raw<uint32_t>(v.value);
-        } else if constexpr (std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_base_of_v<std::string, T>) {
             Raw<uint32_t>(static_cast<uint32_t>(v.size()));
             out_.append(v);
         } else if constexpr (IsVector<T>::value) {
@@ -67,19 +67,17 @@ public:
         if constexpr (std::is_same_v<T, bool>) {
             uint8_t b = 0;
             Raw(b);
-            if (b > 1) ok_ = false;
+            if (ok_ && b > 1) Fail("a flag that is neither 0 nor 1");
             v = b == 1;
         } else if constexpr (std::is_integral_v<T>) {
             Raw(v);
         } else if constexpr (std::is_same_v<T, HWND>) {
             Raw(v.value);
-        } else if constexpr (std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_base_of_v<std::string, T>) {
             uint32_t n = 0;
             Raw(n);
-            if (!ok_ || n > left_) {
-                ok_ = false;
-                return;
-            }
+            if (ok_ && n > left_) Fail("a string longer than its frame");
+            if (!ok_) return;
             v.assign(p_, n);
             p_ += n;
             left_ -= n;
@@ -87,10 +85,8 @@ public:
             uint32_t n = 0;
             Raw(n);
             // Every element takes at least one byte: a count beyond that is a lie.
-            if (!ok_ || n > left_) {
-                ok_ = false;
-                return;
-            }
+            if (ok_ && n > left_) Fail("a list longer than its frame");
+            if (!ok_) return;
             v.clear();
             for (uint32_t i = 0; i < n && ok_; ++i) {
                 typename T::value_type e{};
@@ -104,21 +100,28 @@ public:
 
     // True when every field decoded and nothing is left over.
     bool Done() const { return ok_ && left_ == 0; }
+    // Why Done() is false.
+    const char* Fault() const { return ok_ ? "bytes after the fields" : fault_; }
 
 private:
     template <class I>
     void Raw(I& v) {
         if (left_ < sizeof(I)) {
-            ok_ = false;
+            Fail("a frame that ends within its fields");
             return;
         }
         std::memcpy(&v, p_, sizeof(I));
         p_ += sizeof(I);
         left_ -= sizeof(I);
     }
+    void Fail(const char* fault) {
+        ok_ = false;
+        fault_ = fault;
+    }
     const char* p_;
     size_t left_;
     bool ok_ = true;
+    const char* fault_ = "";
 };
 
 // Appends one frame holding `record` to `out`.
@@ -133,10 +136,12 @@ void AppendFrame(std::string& out, uint16_t code, const Record& record) {
     std::memcpy(&out[start + 4], &code, 2);
 }
 
+// False when the body is not exactly one `Record`; *fault then says what is wrong.
 template <class Record>
-bool Decode(const char* body, size_t size, Record& record) {
+bool Decode(const char* body, size_t size, Record& record, const char** fault = nullptr) {
     Reader r(body, size);
     Visit(record, r);
+    if (!r.Done() && fault != nullptr) *fault = r.Fault();
     return r.Done();
 }
 
@@ -149,15 +154,20 @@ struct FrameView {
 enum class Parse { Frame, NeedMore, Garbage };
 
 // Looks at the start of `data`: a whole frame (and its length in *used), not yet
-// a whole one, or a header that no honest peer sends.
-inline Parse ParseFrame(const char* data, size_t size, FrameView* frame, size_t* used) {
+// a whole one, or a header that no honest peer sends (*fault says what is wrong).
+inline Parse ParseFrame(const char* data, size_t size, FrameView* frame, size_t* used,
+                        const char** fault = nullptr) {
     if (size < kHeaderSize) return Parse::NeedMore;
     uint32_t body = 0;
     uint16_t code = 0, reserved = 0;
     std::memcpy(&body, data, 4);
     std::memcpy(&code, data + 4, 2);
     std::memcpy(&reserved, data + 6, 2);
-    if (body > kMaxBody || reserved != 0) return Parse::Garbage;
+    if (body > kMaxBody || reserved != 0) {
+        if (fault != nullptr)
+            *fault = body > kMaxBody ? "a body over the 1 MiB limit" : "reserved header bits set";
+        return Parse::Garbage;
+    }
     if (size - kHeaderSize < body) return Parse::NeedMore;
     frame->code = code;
     frame->body = data + kHeaderSize;

@@ -7,12 +7,12 @@
 namespace qw::desktop::server {
 
 Verdict Handle(Client& sender, const proto::AddAtomRequest& request, proto::AddAtomReply& reply) {
-    reply.atom = sender.desktop.AddAtom(request.name, &reply.error);
+    reply.atom = sender.desktop.atoms.Add(request.name, &reply.error);
     return Verdict::Ok;
 }
 
 Verdict Handle(Client& sender, const proto::AtomNameRequest& request, proto::AtomNameReply& reply) {
-    const std::string* name = sender.desktop.AtomName(request.atom);
+    const std::string* name = sender.desktop.atoms.Name(request.atom);
     if (name == nullptr) {
         reply.error = ERROR_INVALID_HANDLE;  // as GetAtomName answers an unknown atom
         return Verdict::Ok;

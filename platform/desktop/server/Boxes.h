@@ -33,6 +33,9 @@ std::optional<std::vector<Expectation>> ParseUserScript(const std::string& scrip
 
 class Boxes {
 public:
+    // Longer texts are refused: the events.log line must hold them.
+    static constexpr size_t kMaxText = 4096;
+
     // Opens a box for `owner`'s thread. Returns the answer when the script gave one
     // at once, else 0: the box waits for Answer.
     uint32_t Open(Client& owner, const proto::OpenBoxRequest& request, uint32_t* id);

@@ -14,6 +14,12 @@ namespace qw::desktop::server {
 
 class Desktop;
 
+// A queue that has this much unread output takes no more posted messages.
+constexpr size_t kMaxQueuedBytes = 16u << 20;
+// A client with this much unread output, replies and events included, does not
+// read what it asks for and is dropped: no client grows the server without limit.
+constexpr size_t kMaxUnreadBytes = 32u << 20;
+
 class Client {
 public:
     Client(Desktop& desktop, std::vector<Client*>& dirty, uint64_t id, int fd, uint32_t peerPid)

@@ -10,21 +10,21 @@ namespace qw::desktop::server {
 Verdict Handle(Client& sender, const proto::SetForegroundRequest& request,
                proto::SetForegroundReply& reply) {
     Desktop& d = sender.desktop;
-    ServerWindow* w = d.Window(request.hwnd.value);
+    ServerWindow* w = d.windows.Find(request.hwnd.value);
     if (w == nullptr || w->messageOnly) {
         reply.error = ERROR_INVALID_WINDOW_HANDLE;
         return Verdict::Ok;
     }
-    reply.previous = HWND(d.Foreground());
+    reply.previous = HWND(d.windows.Foreground());
     // The foreground window is always a top-level window.
-    d.SetForeground(d.Root(w->hwnd));
+    d.SetForeground(d.windows.Root(w->hwnd));
     return Verdict::Ok;
 }
 
 Verdict Handle(Client& sender, const proto::HookEventsRequest& request,
                proto::HookEventsReply& reply) {
     if (request.flags & ~uint32_t(WINEVENT_SKIPOWNTHREAD | WINEVENT_SKIPOWNPROCESS))
-        return Verdict::Drop;
+        return Misbehaved("unknown flags " + Hex(request.flags));
     if (request.eventMin > request.eventMax) {
         reply.error = ERROR_INVALID_HOOK_FILTER;
         return Verdict::Ok;
@@ -36,19 +36,19 @@ Verdict Handle(Client& sender, const proto::HookEventsRequest& request,
     hook.pid = request.pid;
     hook.tid = request.tid;
     hook.flags = request.flags;
-    reply.hook = sender.desktop.AddHook(hook);
+    reply.hook = sender.desktop.hooks.Add(hook);
     return Verdict::Ok;
 }
 
 Verdict Handle(Client& sender, const proto::UnhookEventsRequest& request,
                proto::UnhookEventsReply& reply) {
-    EventHook* hook = sender.desktop.Hook(request.hook);
+    EventHook* hook = sender.desktop.hooks.Find(request.hook);
     // Only the installing thread may remove a hook.
     if (hook == nullptr || hook->client != &sender) {
         reply.error = ERROR_INVALID_HANDLE;
         return Verdict::Ok;
     }
-    sender.desktop.RemoveHook(request.hook);
+    sender.desktop.hooks.Remove(request.hook);
     return Verdict::Ok;
 }
 

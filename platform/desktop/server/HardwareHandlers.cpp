@@ -21,17 +21,21 @@ Verdict Handle(Client& sender, const proto::MachineFactsRequest&, proto::Machine
 
 namespace {
 
-// Applies a MachineChange: false to drop a request no honest client sends.
-bool ApplyChange(Client& sender, const std::vector<proto::SettingChange>& changes, uint32_t* error,
-                 std::string* reason, bool* powerChangedOut, bool* asleep) {
-    if (changes.size() > kMaxChanges) return false;
+// Applies a MachineChange; Misbehaved for a request no honest client sends.
+Verdict ApplyChange(Client& sender, const std::vector<proto::SettingChange>& changes,
+                    uint32_t* error, std::string* reason, bool* powerChangedOut, bool* asleep) {
+    if (changes.size() > kMaxChanges)
+        return Misbehaved(std::to_string(changes.size()) + " changes, more than " +
+                          std::to_string(kMaxChanges));
     for (const proto::SettingChange& c : changes)
-        if (c.key.size() > kMaxSettingText || c.value.size() > kMaxSettingText) return false;
+        if (c.key.size() > kMaxSettingText || c.value.size() > kMaxSettingText)
+            return Misbehaved("a setting longer than " + std::to_string(kMaxSettingText) +
+                              " bytes");
     MachineState& machine = sender.desktop.machine;
     bool powerChanged = false;
     if (!machine.Change(changes, reason, &powerChanged)) {
         *error = ERROR_INVALID_PARAMETER;
-        return true;
+        return Verdict::Ok;
     }
     *powerChangedOut = powerChanged;
     *asleep = machine.Asleep();
@@ -39,7 +43,7 @@ bool ApplyChange(Client& sender, const std::vector<proto::SettingChange>& change
     for (const proto::SettingChange& c : changes)
         sender.desktop.log.Write(sender.Name() + " set " + c.key +
                                  (c.remove ? " removed" : " = " + c.value));
-    return true;
+    return Verdict::Ok;
 }
 
 }  // namespace
@@ -47,17 +51,15 @@ bool ApplyChange(Client& sender, const std::vector<proto::SettingChange>& change
 Verdict Handle(Client& sender, const proto::MachineChangeRequest& request,
                proto::MachineChangeReply& reply) {
     return ApplyChange(sender, request.changes, &reply.error, &reply.reason, &reply.powerChanged,
-                       &reply.asleep)
-               ? Verdict::Ok
-               : Verdict::Drop;
+                       &reply.asleep);
 }
 
-Verdict Handle(Client& sender, const proto::MachineChangeSeenRequest& request,
-               proto::MachineChangeSeenReply& reply) {
+Verdict Handle(Client& sender, const proto::MachineChangeWithFactsRequest& request,
+               proto::MachineChangeWithFactsReply& reply) {
     reply.before = sender.desktop.machine.Facts();
-    if (!ApplyChange(sender, request.changes, &reply.error, &reply.reason, &reply.powerChanged,
-                     &reply.asleep))
-        return Verdict::Drop;
+    Verdict verdict = ApplyChange(sender, request.changes, &reply.error, &reply.reason,
+                                  &reply.powerChanged, &reply.asleep);
+    if (verdict.Dropped()) return verdict;
     reply.after = sender.desktop.machine.Facts();
     return Verdict::Ok;
 }
@@ -66,7 +68,10 @@ Verdict Handle(Client& sender, const proto::HardwareCallRequest& request,
                proto::HardwareCallReply& reply) {
     const HardwareEntry* entry = FindHardwareEntry(request.entry);
     // The library sends only its own entry points, each with its own arguments.
-    if (entry == nullptr || request.args.size() != entry->args) return Verdict::Drop;
+    if (entry == nullptr) return Misbehaved("no entry point " + request.entry);
+    if (request.args.size() != entry->args)
+        return Misbehaved(request.entry + " takes " + std::to_string(entry->args) +
+                          " arguments, not " + std::to_string(request.args.size()));
     reply.result =
         CallHardware(sender.desktop.machine, sender.pid, *entry, request.args, &reply.out);
     return Verdict::Ok;

@@ -115,7 +115,7 @@ const HardwareEntry kEntries[] = {
     {"CheckEnergyStar", 0, CheckEnergyStar},
 };
 
-bool Listed(const std::vector<std::string>& names, const char* name) {
+bool Listed(const std::vector<proto::Utf8Text>& names, const char* name) {
     for (const std::string& n : names)
         if (strcasecmp(n.c_str(), name) == 0) return true;
     return false;

@@ -10,7 +10,7 @@
 namespace qw::desktop::server {
 
 Verdict Handle(Client& sender, const proto::LinkRequest& request, proto::LinkReply& reply) {
-    Client* target = sender.desktop.ThreadClient(request.tid);
+    Client* target = sender.desktop.threads.Find(request.tid);
     if (target == nullptr || target == &sender || target->closing) {
         reply.error = ERROR_INVALID_THREAD_ID;
         return Verdict::Ok;
@@ -27,16 +27,16 @@ Verdict Handle(Client& sender, const proto::LinkRequest& request, proto::LinkRep
 }
 
 Verdict Handle(Client& sender, const proto::AwaitEndRequest& request, proto::AwaitEndReply&) {
-    Client* target = sender.desktop.ThreadClient(request.tid);
+    Client* target = sender.desktop.threads.Find(request.tid);
     if (target == nullptr || target == &sender) return Verdict::Ok;
-    sender.desktop.AwaitEnd(request.tid, sender);
+    sender.desktop.threads.AwaitEnd(request.tid, sender);
     return Verdict::Later;
 }
 
 Verdict Handle(Client& sender, const proto::FenceNotice& notice) {
-    if (notice.fence == 0) return Verdict::Drop;
+    if (notice.fence == 0) return Misbehaved("fence 0");
     // A thread that is gone needs no fence: its link broke already.
-    if (Client* target = sender.desktop.ThreadClient(notice.tid))
+    if (Client* target = sender.desktop.threads.Find(notice.tid))
         target->Send(proto::FencedEvent{sender.tid, notice.fence});
     return Verdict::Ok;
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "desktop/protocol/Hardware.h"
+#include "desktop/protocol/PowerTransitions.h"
 
 namespace qw::desktop::server {
 namespace {
@@ -187,8 +187,10 @@ proto::HardwareFacts MachineState::FactsOf(const MachineConfig& c) {
     f.diskFreeMb = u32("disk", "free_mb");
     f.batteryOpenFault = c.Flag("faults", "battery_open");
     f.shortStatusFault = c.Flag("faults", "short_status");
-    f.missingEntries = c.NameList("faults", "missing_entries");
-    f.failingEntries = c.NameList("faults", "failing_entries");
+    for (std::string& name : c.NameList("faults", "missing_entries"))
+        f.missingEntries.push_back(std::move(name));
+    for (std::string& name : c.NameList("faults", "failing_entries"))
+        f.failingEntries.push_back(std::move(name));
     return f;
 }
 

@@ -26,12 +26,16 @@ bool Postable(uint32_t msg) {
     return proto::KindOf(msg) == proto::Kind::None;
 }
 
+Verdict PostsAPointer(uint32_t msg) {
+    return Misbehaved("message " + Hex(msg) + " takes pointers and cannot be posted");
+}
+
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::PostThreadRequest& request,
                proto::PostThreadReply& reply) {
-    if (!Postable(request.msg)) return Verdict::Drop;
-    Client* target = sender.desktop.ThreadClient(request.tid);
+    if (!Postable(request.msg)) return PostsAPointer(request.msg);
+    Client* target = sender.desktop.threads.Find(request.tid);
     if (target == nullptr) {
         reply.error = ERROR_INVALID_THREAD_ID;
         return Verdict::Ok;
@@ -43,10 +47,10 @@ Verdict Handle(Client& sender, const proto::PostThreadRequest& request,
 
 Verdict Handle(Client& sender, const proto::PostBroadcastRequest& request,
                proto::PostBroadcastReply&) {
-    if (!Postable(request.msg)) return Verdict::Drop;
+    if (!Postable(request.msg)) return PostsAPointer(request.msg);
     Desktop& d = sender.desktop;
-    for (uint32_t hwnd : d.TopLevel()) {
-        ServerWindow* w = d.Window(hwnd);
+    for (uint32_t hwnd : d.windows.TopLevel()) {
+        ServerWindow* w = d.windows.Find(hwnd);
         Deliver(d, *w->client,
                 proto::PostedEvent{HWND(hwnd), request.msg, request.wParam, request.lParam,
                                    request.time});
@@ -55,9 +59,9 @@ Verdict Handle(Client& sender, const proto::PostBroadcastRequest& request,
 }
 
 Verdict Handle(Client& sender, const proto::PostNotice& notice) {
-    if (!Postable(notice.msg)) return Verdict::Drop;
+    if (!Postable(notice.msg)) return PostsAPointer(notice.msg);
     Desktop& d = sender.desktop;
-    ServerWindow* w = d.Window(notice.hwnd.value);
+    ServerWindow* w = d.windows.Find(notice.hwnd.value);
     if (w == nullptr) return Verdict::Ok;  // died since the sender looked: dropped, as on Windows
     Deliver(d, *w->client,
             proto::PostedEvent{notice.hwnd, notice.msg, notice.wParam, notice.lParam, notice.time});
@@ -65,10 +69,11 @@ Verdict Handle(Client& sender, const proto::PostNotice& notice) {
 }
 
 Verdict Handle(Client& sender, const proto::SendNotice& notice) {
-    if (notice.flags & ~uint32_t(proto::kSendNotify | proto::kSendInternal)) return Verdict::Drop;
+    if (notice.flags & ~uint32_t(proto::kSendNotify | proto::kSendInternal))
+        return Misbehaved("unknown flags " + Hex(notice.flags));
     Desktop& d = sender.desktop;
     bool notify = notice.flags & proto::kSendNotify;
-    ServerWindow* w = d.Window(notice.hwnd.value);
+    ServerWindow* w = d.windows.Find(notice.hwnd.value);
     if (w == nullptr) {
         if (!notify)
             sender.Send(proto::SendDoneEvent{notice.sendId, 0, ERROR_INVALID_WINDOW_HANDLE, {}});
@@ -77,9 +82,10 @@ Verdict Handle(Client& sender, const proto::SendNotice& notice) {
     // A pointer into the sender's memory means nothing in another process.
     if (!(notice.flags & proto::kSendInternal) && w->pid != sender.pid &&
         proto::KindOf(notice.msg) == proto::Kind::NotMarshalled)
-        return Verdict::Drop;
+        return Misbehaved("message " + Hex(notice.msg) + " takes a pointer that cannot reach pid " +
+                          std::to_string(w->pid));
     Client& target = *w->client;
-    uint64_t serverId = notify ? 0 : d.BeginSend(sender, notice.sendId, target);
+    uint64_t serverId = notify ? 0 : d.threads.BeginSend(sender, notice.sendId, target);
     target.Send(proto::SentEvent{serverId, notice.hwnd, notice.msg, notice.wParam, notice.lParam,
                                  notice.flags, sender.pid, sender.tid, notice.data});
     return Verdict::Ok;
@@ -87,12 +93,12 @@ Verdict Handle(Client& sender, const proto::SendNotice& notice) {
 
 Verdict Handle(Client& sender, const proto::ReplyNotice& notice) {
     Desktop& d = sender.desktop;
-    PendingSend* send = d.FindSend(notice.serverId);
-    if (send == nullptr) return Verdict::Ok;            // the sender gave up waiting or is gone
-    if (send->target != &sender) return Verdict::Drop;  // an answer for somebody else's message
+    PendingSend* send = d.threads.FindSend(notice.serverId);
+    if (send == nullptr) return Verdict::Ok;  // the sender gave up waiting or is gone
+    if (send->target != &sender) return Misbehaved("an answer to a send to another thread");
     send->sender->Send(
         proto::SendDoneEvent{send->sendId, notice.result, notice.error, notice.data});
-    d.EndSend(notice.serverId);
+    d.threads.EndSend(notice.serverId);
     return Verdict::Ok;
 }
 

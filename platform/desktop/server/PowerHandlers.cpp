@@ -1,6 +1,6 @@
 // Standby and waking: the desktop keeps the machine's sleep state; the process that
 // asks for a transition tells the programs (machine/SleepCycle.h).
-#include "desktop/protocol/Hardware.h"
+#include "desktop/protocol/PowerTransitions.h"
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
 
@@ -9,7 +9,7 @@ namespace qw::desktop::server {
 Verdict Handle(Client& sender, const proto::PowerTransitionRequest& request,
                proto::PowerTransitionReply& reply) {
     if (request.op < proto::kPowerQuerySuspend || request.op > proto::kPowerHibernate)
-        return Verdict::Drop;
+        return Misbehaved("no power transition " + std::to_string(request.op));
     reply.error = sender.desktop.machine.Transition(request.op, &reply.reason, &reply.pending);
     if (reply.error == 0 && request.op != proto::kPowerQuerySuspend &&
         request.op != proto::kPowerQueryHibernate)

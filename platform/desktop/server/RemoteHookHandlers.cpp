@@ -13,25 +13,6 @@ constexpr size_t kMaxPath = 4096;
 
 }  // namespace
 
-RemoteHook* RemoteHooks::Find(uint32_t id, uint32_t pid) {
-    auto it = hooks_.find(id);
-    return it != hooks_.end() && it->second.installerPid == pid ? &it->second : nullptr;
-}
-
-void RemoteHooks::Forget(const Client& client) {
-    for (auto it = hooks_.begin(); it != hooks_.end();) {
-        RemoteHook& hook = it->second;
-        if (hook.target == &client) {
-            it = hooks_.erase(it);
-        } else if (hook.installer == &client) {
-            hook.target->Send(proto::RemoteHookChangedEvent{false, it->first, 0, {}, 0});
-            it = hooks_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 Verdict Handle(Client& sender, const proto::RemoteHookRequest& request,
                proto::RemoteHookReply& reply) {
     RemoteHooks& hooks = sender.desktop.remoteHooks;
@@ -45,10 +26,12 @@ Verdict Handle(Client& sender, const proto::RemoteHookRequest& request,
         hooks.Remove(request.hook);
         return Verdict::Ok;
     }
-    if (request.path.empty() || request.path.size() > kMaxPath || request.idHook < WH_MSGFILTER ||
-        request.idHook > WH_MOUSE_LL)
-        return Verdict::Drop;
-    Client* target = sender.desktop.ThreadClient(request.tid);
+    if (request.path.empty()) return Misbehaved("no library path");
+    if (request.path.size() > kMaxPath)
+        return Misbehaved("a library path longer than " + std::to_string(kMaxPath) + " bytes");
+    if (request.idHook < WH_MSGFILTER || request.idHook > WH_MOUSE_LL)
+        return Misbehaved("no hook type " + std::to_string(request.idHook));
+    Client* target = sender.desktop.threads.Find(request.tid);
     if (target == nullptr || target->pid == sender.pid) {
         // No thread of another process with a queue: Windows refuses the thread id.
         reply.error = ERROR_INVALID_PARAMETER;

@@ -233,15 +233,17 @@ void Server::Consume(Client& client, const char* data, size_t size, size_t* used
     while (!client.closing) {
         proto::FrameView frame;
         size_t length = 0;
-        proto::Parse parse = proto::ParseFrame(data + pos, size - pos, &frame, &length);
+        const char* fault = "";
+        proto::Parse parse = proto::ParseFrame(data + pos, size - pos, &frame, &length, &fault);
         if (parse == proto::Parse::NeedMore) break;
         if (parse == proto::Parse::Garbage) {
-            Drop(client, "bad frame header");
+            Drop(client, std::string("bad frame header: ") + fault);
             break;
         }
-        if (Dispatch(client, frame.code, frame.body, frame.size) == Verdict::Drop) {
-            Drop(client,
-                 "refused " + CodeName(frame.code) + " (" + std::to_string(frame.size) + " bytes)");
+        Verdict verdict = Dispatch(client, frame.code, frame.body, frame.size);
+        if (verdict.Dropped()) {
+            Drop(client, "refused " + CodeName(frame.code) + " (" + std::to_string(frame.size) +
+                             " bytes): " + verdict.Check());
             break;
         }
         pos += length;

@@ -1,6 +1,7 @@
 // desktopd's log: one line per event worth a look (start, stop, a client dropped).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,5 +22,13 @@ public:
 private:
     std::FILE* file_ = nullptr;
 };
+
+// 0x and eight hexadecimal digits, for the lines (and the checks of dropped
+// clients) that name a handle, a message or flags.
+inline std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", value);
+    return text;
+}
 
 }  // namespace qw::desktop::server

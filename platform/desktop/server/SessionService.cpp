@@ -28,9 +28,10 @@ std::map<const Desktop*, std::map<uint32_t, Registration>> registrations;
 
 Verdict Handle(Client& sender, const proto::SessionNotifyRequest& request,
                proto::SessionNotifyReply& reply) {
-    if (request.flags > NOTIFY_FOR_ALL_SESSIONS || (!request.add && request.flags != 0))
-        return Verdict::Drop;
-    ServerWindow* w = sender.desktop.Window(request.hwnd.value);
+    if (request.flags > NOTIFY_FOR_ALL_SESSIONS)
+        return Misbehaved("flags " + std::to_string(request.flags) + " > NOTIFY_FOR_ALL_SESSIONS");
+    if (!request.add && request.flags != 0) return Misbehaved("flags with a removal");
+    ServerWindow* w = sender.desktop.windows.Find(request.hwnd.value);
     if (w == nullptr || w->pid != sender.pid) {
         reply.error = ERROR_INVALID_WINDOW_HANDLE;
         return Verdict::Ok;
@@ -52,7 +53,7 @@ Verdict Handle(Client& sender, const proto::ConsoleChangeRequest& request,
         std::lock_guard lock(mutex);
         auto& mine = registrations[&d];
         for (auto it = mine.begin(); it != mine.end();) {
-            ServerWindow* w = d.Window(it->first);
+            ServerWindow* w = d.windows.Find(it->first);
             if (w == nullptr || w->pid != it->second.pid || w->tid != it->second.tid) {
                 it = mine.erase(it);
                 continue;

@@ -38,28 +38,21 @@ bool SharedWindows::SlotFree(uint32_t slot) const {
     return table_->slots[slot & 0xFFFF].hwnd.load(std::memory_order_relaxed) == 0;
 }
 
-void SharedWindows::Publish(uint32_t hwnd, const WindowFacts& f) {
-    SharedWindowSlot& s = Slot(hwnd);
-    s.pid.store(f.pid, std::memory_order_relaxed);
-    s.tid.store(f.tid, std::memory_order_relaxed);
-    s.parent.store(f.parent, std::memory_order_relaxed);
-    s.owner.store(f.owner, std::memory_order_relaxed);
-    s.style.store(f.style, std::memory_order_relaxed);
-    s.exStyle.store(f.exStyle, std::memory_order_relaxed);
-    s.flags.store(f.flags, std::memory_order_relaxed);
-    s.hwnd.store(hwnd, std::memory_order_release);
+void SharedWindows::Publish(const ServerWindow& w) {
+    SharedWindowSlot& s = Slot(w.hwnd);
+#define QW_PUBLISH(type, name, listedAs, shared, listed, local) \
+    QW_WHEN_##shared(s.name.Store(w.name, std::memory_order_relaxed);)
+    QW_WINDOW_FIELDS(QW_PUBLISH)
+#undef QW_PUBLISH
+    s.hwnd.store(w.hwnd, std::memory_order_release);
 }
 
-void SharedWindows::SetStyle(uint32_t hwnd, uint32_t style) {
-    Slot(hwnd).style.store(style, std::memory_order_release);
-}
-
-void SharedWindows::SetExStyle(uint32_t hwnd, uint32_t exStyle) {
-    Slot(hwnd).exStyle.store(exStyle, std::memory_order_release);
-}
-
-void SharedWindows::SetOwner(uint32_t hwnd, uint32_t owner) {
-    Slot(hwnd).owner.store(owner, std::memory_order_release);
+void SharedWindows::Update(const ServerWindow& w) {
+    SharedWindowSlot& s = Slot(w.hwnd);
+#define QW_UPDATE(type, name, listedAs, shared, listed, local) \
+    QW_WHEN_##shared(s.name.Store(w.name, std::memory_order_release);)
+    QW_WINDOW_FIELDS(QW_UPDATE)
+#undef QW_UPDATE
 }
 
 void SharedWindows::SetForeground(uint32_t hwnd) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "desktop/protocol/SharedWindowTable.h"
+#include "desktop/server/ServerWindow.h"
 
 namespace qw::desktop::server {
 
@@ -17,10 +18,10 @@ public:
     int ReadOnlyFd() const { return readOnlyFd_; }
     bool SlotFree(uint32_t slot) const;
 
-    void Publish(uint32_t hwnd, const WindowFacts& facts);
-    void SetStyle(uint32_t hwnd, uint32_t style);
-    void SetExStyle(uint32_t hwnd, uint32_t exStyle);
-    void SetOwner(uint32_t hwnd, uint32_t owner);
+    // A new window: its shared fields, and then its handle, which makes it live.
+    void Publish(const ServerWindow& window);
+    // A live window's shared fields changed.
+    void Update(const ServerWindow& window);
     void Clear(uint32_t hwnd);
     void SetForeground(uint32_t hwnd);
 

@@ -30,23 +30,31 @@ void Apply(proto::TrayIcon& icon, uint32_t flags, uint32_t stateMask,
     }
 }
 
+Verdict TooLong(const char* field, size_t most) {
+    return Misbehaved(std::string(field) + " longer than " + std::to_string(most) + " bytes");
+}
+
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
                proto::NotifyIconReply& reply) {
     const proto::TrayIcon& given = request.icon;
-    if (request.op > NIM_SETVERSION || given.tip.size() > kMaxTip || given.info.size() > kMaxInfo ||
-        given.infoTitle.size() > kMaxInfoTitle || given.iconSource.size() > icons::kMaxSource ||
-        given.iconName.size() > icons::kMaxName)
-        return Verdict::Drop;
+    if (request.op > NIM_SETVERSION)
+        return Misbehaved("op " + std::to_string(request.op) + " > NIM_SETVERSION");
+    if (given.tip.size() > kMaxTip) return TooLong("tip", kMaxTip);
+    if (given.info.size() > kMaxInfo) return TooLong("info", kMaxInfo);
+    if (given.infoTitle.size() > kMaxInfoTitle) return TooLong("infoTitle", kMaxInfoTitle);
+    if (given.iconSource.size() > icons::kMaxSource)
+        return TooLong("iconSource", icons::kMaxSource);
+    if (given.iconName.size() > icons::kMaxName) return TooLong("iconName", icons::kMaxName);
     Desktop& d = sender.desktop;
-    ServerWindow* w = d.Window(given.hwnd.value);
+    ServerWindow* w = d.windows.Find(given.hwnd.value);
     if (w == nullptr) return Verdict::Ok;  // reply.ok stays false
-    proto::TrayIcon* icon = d.FindIcon(w->hwnd, given.id);
+    proto::TrayIcon* icon = d.tray.Find(w->hwnd, given.id);
     switch (request.op) {
         case NIM_ADD:
             if (icon != nullptr) return Verdict::Ok;
-            icon = &d.AddIcon(w->hwnd, given.id);
+            icon = &d.tray.Add(w->hwnd, given.id);
             icon->pid = w->pid;
             Apply(*icon, request.flags, request.stateMask, given);
             break;
@@ -56,7 +64,7 @@ Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
             break;
         case NIM_DELETE:
             if (icon == nullptr) return Verdict::Ok;
-            d.RemoveIcon(w->hwnd, given.id);
+            d.tray.Remove(w->hwnd, given.id);
             reply.ok = true;
             return Verdict::Ok;
         case NIM_SETFOCUS:
@@ -77,15 +85,15 @@ Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
 }
 
 Verdict Handle(Client& sender, const proto::ListTrayRequest&, proto::ListTrayReply& reply) {
-    for (proto::TrayIcon* icon : sender.desktop.Tray()) reply.icons.push_back(*icon);
+    for (proto::TrayIcon* icon : sender.desktop.tray.List()) reply.icons.push_back(*icon);
     return Verdict::Ok;
 }
 
 Verdict Handle(Client& sender, const proto::ClickTrayRequest& request,
                proto::ClickTrayReply& reply) {
-    if (request.how > 3) return Verdict::Drop;
+    if (request.how > 3) return Misbehaved("how " + std::to_string(request.how) + " > 3");
     Desktop& d = sender.desktop;
-    proto::TrayIcon* icon = d.FindIcon(request.hwnd.value, request.id);
+    proto::TrayIcon* icon = d.tray.Find(request.hwnd.value, request.id);
     // A hidden icon is not there for a person to click.
     if (icon == nullptr || (icon->state & NIS_HIDDEN)) {
         reply.error = ERROR_NOT_FOUND;
@@ -113,10 +121,10 @@ Verdict Handle(Client& sender, const proto::ClickTrayRequest& request,
 
 Verdict Handle(Client& sender, const proto::RestartShellRequest&, proto::RestartShellReply&) {
     Desktop& d = sender.desktop;
-    d.ClearTray();
+    d.tray.Clear();
     uint32_t error = 0;
-    uint32_t taskbarCreated = d.AddAtom("TaskbarCreated", &error);
-    for (uint32_t hwnd : d.TopLevel()) d.PostTo(hwnd, taskbarCreated, 0, 0);
+    uint32_t taskbarCreated = d.atoms.Add("TaskbarCreated", &error);
+    for (uint32_t hwnd : d.windows.TopLevel()) d.PostTo(hwnd, taskbarCreated, 0, 0);
     return Verdict::Ok;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // The window behind `hwnd`, or null with the error that Windows gives.
 ServerWindow* Lookup(Desktop& d, HWND hwnd, uint32_t* error) {
-    ServerWindow* w = d.Window(hwnd.value);
+    ServerWindow* w = d.windows.Find(hwnd.value);
     if (w == nullptr) *error = ERROR_INVALID_WINDOW_HANDLE;
     return w;
 }
@@ -29,7 +29,7 @@ ServerWindow* LookupInProcess(Client& sender, HWND hwnd, uint32_t* error) {
 }
 
 void ChildrenDepthFirst(Desktop& d, uint32_t hwnd, std::vector<HWND>* out) {
-    for (uint32_t child : d.Children(hwnd)) {
+    for (uint32_t child : d.windows.Children(hwnd)) {
         out->push_back(HWND(child));
         ChildrenDepthFirst(d, child, out);
     }
@@ -61,7 +61,7 @@ Verdict Handle(Client& sender, const proto::FamilyRequest& request, proto::Famil
     ServerWindow* w = Lookup(sender.desktop, request.hwnd, &reply.error);
     if (w == nullptr) return Verdict::Ok;
     ChildrenDepthFirst(sender.desktop, w->hwnd, &reply.children);
-    for (uint32_t owned : sender.desktop.Owned(w->hwnd)) reply.owned.push_back(HWND(owned));
+    for (uint32_t owned : sender.desktop.windows.Owned(w->hwnd)) reply.owned.push_back(HWND(owned));
     return Verdict::Ok;
 }
 
@@ -69,7 +69,7 @@ Verdict Handle(Client& sender, const proto::SetTextRequest& request, proto::SetT
     ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
     if (w == nullptr) return Verdict::Ok;
     w->title = request.text;
-    sender.desktop.FireEvent(EVENT_OBJECT_NAMECHANGE, *w);
+    sender.desktop.hooks.Fire(EVENT_OBJECT_NAMECHANGE, *w);
     return Verdict::Ok;
 }
 
@@ -86,7 +86,7 @@ Verdict Handle(Client& sender, const proto::ClassOfRequest& request, proto::Clas
 }
 
 Verdict Handle(Client& sender, const proto::SetStyleRequest& request, proto::SetStyleReply& reply) {
-    if (request.which > 1) return Verdict::Drop;
+    if (request.which > 1) return Misbehaved("which > 1");
     ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
     if (w == nullptr) return Verdict::Ok;
     if (request.which == 0) {
@@ -106,7 +106,7 @@ Verdict Handle(Client& sender, const proto::SetOwnerRequest& request, proto::Set
     uint32_t owner = 0;
     if (request.owner) {
         if (Lookup(d, request.owner, &reply.error) == nullptr) return Verdict::Ok;
-        owner = d.Root(request.owner.value);
+        owner = d.windows.Root(request.owner.value);
         if (owner == w->hwnd) {
             reply.error = ERROR_INVALID_PARAMETER;
             return Verdict::Ok;
@@ -121,11 +121,11 @@ Verdict Handle(Client& sender, const proto::FindRequest& request, proto::FindRep
     Desktop& d = sender.desktop;
     std::vector<uint32_t> candidates;
     if (!request.parent) {
-        candidates = d.TopLevel();
+        candidates = d.windows.TopLevel();
     } else if (request.parent.value == kMessageParent) {
-        candidates = d.MessageOnly();
-    } else if (d.Window(request.parent.value) != nullptr) {
-        candidates = d.Children(request.parent.value);
+        candidates = d.windows.MessageOnly();
+    } else if (d.windows.Find(request.parent.value) != nullptr) {
+        candidates = d.windows.Children(request.parent.value);
     } else {
         return Verdict::Ok;
     }
@@ -138,7 +138,7 @@ Verdict Handle(Client& sender, const proto::FindRequest& request, proto::FindRep
     std::string classKey;
     if (request.byClass) {
         if (request.classAtom != 0) {
-            const std::string* name = d.AtomName(request.classAtom);
+            const std::string* name = d.atoms.Name(request.classAtom);
             if (name == nullptr) return Verdict::Ok;
             classKey = codepage::FoldAnsi(*name);
         } else {
@@ -147,7 +147,7 @@ Verdict Handle(Client& sender, const proto::FindRequest& request, proto::FindRep
     }
     std::string titleKey = request.byTitle ? codepage::FoldAnsi(request.title) : std::string();
     for (auto it = from; it != candidates.end(); ++it) {
-        const ServerWindow* w = d.Window(*it);
+        const ServerWindow* w = d.windows.Find(*it);
         if (request.byClass && w->classKey != classKey) continue;
         if (request.byTitle && codepage::FoldAnsi(w->title) != titleKey) continue;
         reply.hwnd = HWND(w->hwnd);
@@ -157,7 +157,7 @@ Verdict Handle(Client& sender, const proto::FindRequest& request, proto::FindRep
 }
 
 Verdict Handle(Client& sender, const proto::TopWindowsRequest&, proto::TopWindowsReply& reply) {
-    for (uint32_t hwnd : sender.desktop.TopLevel()) reply.windows.push_back(HWND(hwnd));
+    for (uint32_t hwnd : sender.desktop.windows.TopLevel()) reply.windows.push_back(HWND(hwnd));
     return Verdict::Ok;
 }
 

@@ -50,39 +50,64 @@ TEST_F(Server, DropsAClientThatSendsGarbageAndKeepsServing) {
     std::string control = Frame(HelloRequest{kVersion, Pid(), 0});
     std::string thread = Frame(HelloRequest{kVersion, Pid(), Tid()});
     std::string status = Frame(StatusRequest{});
+    // Each drop's line in desktopd.log names the check that failed.
     struct Case {
         const char* what;
         std::string bytes;
+        std::string logged;
     } cases[] = {
-        {"a body over the limit", Header(kMaxBody + 1, 1)},
-        {"reserved header bits", control + Header(0, static_cast<uint16_t>(Code::Status), 1)},
-        {"a request before the greeting", status},
-        {"an unknown code", control + Header(0, 999)},
-        {"a second greeting", control + control},
-        {"a greeting for another process", Frame(HelloRequest{kVersion, Pid() + 1, 0})},
-        {"a greeting for a thread of another process", Frame(HelloRequest{kVersion, Pid(), 1})},
-        {"another protocol version", Frame(HelloRequest{kVersion + 1, Pid(), 0})},
-        {"a reply",
-         control + Frame(StatusReply{}, static_cast<uint16_t>(Code::Status) | kReplyBit)},
-        {"an event", thread + Frame(PostedEvent{})},
-        {"a string longer than its frame", thread + Header(8, static_cast<uint16_t>(Code::Create)) +
-                                               std::string("\xE8\x03\0\0\0\0\0\0", 8)},
-        {"bytes after the fields",
-         control + Header(3, static_cast<uint16_t>(Code::Status)) + "xyz"},
-        {"a flag that is neither 0 nor 1", thread + Header(22, static_cast<uint16_t>(Code::Find)) +
-                                               std::string(8, '\0') + "\x02" +
-                                               std::string(13, '\0')},
-        {"an unknown style index", thread + Frame(SetStyleRequest{HWND(0x10001), 7, 0})},
+        {"a body over the limit", Header(kMaxBody + 1, 1),
+         "bad frame header: a body over the 1 MiB limit"},
+        {"reserved header bits", control + Header(0, static_cast<uint16_t>(Code::Status), 1),
+         "bad frame header: reserved header bits set"},
+        {"a request before the greeting", status, "refused Status (0 bytes): no Hello first"},
+        {"an unknown code", control + Header(0, 999), "refused code 999 (0 bytes): no such code"},
+        {"a second greeting", control + control, "refused Hello (12 bytes): a second Hello"},
+        {"a greeting for another process", Frame(HelloRequest{kVersion, Pid() + 1, 0}),
+         "pid " + std::to_string(Pid() + 1) + " is not the socket's " + std::to_string(Pid())},
+        {"a greeting for a thread of another process", Frame(HelloRequest{kVersion, Pid(), 1}),
+         "thread 1 is not one of pid " + std::to_string(Pid()) + "'s"},
+        {"another protocol version", Frame(HelloRequest{kVersion + 1, Pid(), 0}),
+         "protocol version " + std::to_string(kVersion + 1) + ", not " + std::to_string(kVersion)},
+        {"a reply", control + Frame(StatusReply{}, static_cast<uint16_t>(Code::Status) | kReplyBit),
+         "a reply, which only the server sends"},
+        {"an event", thread + Frame(PostedEvent{}),
+         "refused Posted (28 bytes): an event or link frame, which no client sends the server"},
+        {"a string longer than its frame",
+         thread + Header(8, static_cast<uint16_t>(Code::Create)) +
+             std::string("\xE8\x03\0\0\0\0\0\0", 8),
+         "refused Create (8 bytes): the body does not decode: a string longer than its frame"},
+        {"a frame that ends within its fields",
+         Header(2, static_cast<uint16_t>(Code::Hello)) + std::string(2, '\0'),
+         "refused Hello (2 bytes): the body does not decode: a frame that ends within its fields"},
+        {"bytes after the fields", control + Header(3, static_cast<uint16_t>(Code::Status)) + "xyz",
+         "refused Status (3 bytes): the body does not decode: bytes after the fields"},
+        {"a flag that is neither 0 nor 1",
+         thread + Header(22, static_cast<uint16_t>(Code::Find)) + std::string(8, '\0') + "\x02" +
+             std::string(13, '\0'),
+         "the body does not decode: a flag that is neither 0 nor 1"},
+        {"an unknown style index", thread + Frame(SetStyleRequest{HWND(0x10001), 7, 0}),
+         "refused SetStyle (12 bytes): which > 1"},
         {"unknown send flags",
-         thread + Frame(SendNotice{1, HWND(0x10001), WM_USER, 0, 0, 0x80, {}})},
+         thread + Frame(SendNotice{1, HWND(0x10001), WM_USER, 0, 0, 0x80, {}}),
+         "refused Send (36 bytes): unknown flags 0x00000080"},
         {"a window asked for on a control connection",
-         control + Frame(CreateRequest{"X", 0, 0, HWND()})},
+         control + Frame(CreateRequest{"X", 0, 0, HWND()}),
+         "refused Create (17 bytes): not open to a control connection"},
     };
+    size_t seen = 0;
     for (const Case& c : cases) {
         RawClient client(Socket());
         client.Write(c.bytes);
         EXPECT_TRUE(client.HungUp()) << c.what;
         EXPECT_TRUE(Serving()) << c.what;
+        // The line is written before the connection closes.
+        std::string log = booted.Machine().ReadFile("desktopd.log");
+        size_t at = log.find("dropped pid", seen);
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << log;
+        std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find(": " + c.logged), std::string::npos) << c.what << "\n" << line;
+        seen = at + 1;
     }
     std::string log = booted.Machine().ReadFile("desktopd.log");
     size_t drops = 0;
@@ -220,6 +245,9 @@ TEST_F(Server, DropsAClientThatPostsAPointerMessageAndItsTargetLivesOn) {
     EXPECT_NE(log.find("refused Post ("), std::string::npos) << log;
     EXPECT_NE(log.find("refused PostThread ("), std::string::npos) << log;
     EXPECT_NE(log.find("refused PostBroadcast ("), std::string::npos) << log;
+    EXPECT_NE(log.find("): message 0x0000004a takes pointers and cannot be posted"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(Server, ATrayIconWhoseCallbackTakesPointersPostsNothing) {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "HardwareTesting.h"
-#include "desktop/protocol/Hardware.h"
+#include "desktop/protocol/PowerTransitions.h"
 #include "desktop/server/MachineState.h"
 
 namespace qw::test {

@@ -1,0 +1,157 @@
+#include "desktop/server/WindowTable.h"
+
+#include <winerror.h>
+#include <winuser.h>
+
+#include "desktop/server/AtomTable.h"
+#include "desktop/server/Client.h"
+#include "kernel/CodePage.h"
+
+namespace qw::desktop::server {
+
+ServerWindow* WindowTable::Find(uint32_t hwnd) {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+const ServerWindow* WindowTable::Find(uint32_t hwnd) const {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+uint32_t WindowTable::NextHandle() {
+    if (windows_.size() >= kWindowSlots - 2) return 0;
+    // Beyond this the values would read as HWND_TOPMOST, HWND_MESSAGE and kin.
+    while (nextHandle_ < 0xFFF00000u) {
+        uint32_t h = nextHandle_++;
+        uint32_t slot = SlotOf(h);
+        if (slot == 0 || slot == 0xFFFF) continue;  // 0xFFFF would read as HWND_BROADCAST
+        if (shared_.SlotFree(slot)) return h;
+    }
+    return 0;
+}
+
+uint32_t WindowTable::Root(uint32_t hwnd) const {
+    const ServerWindow* w = Find(hwnd);
+    while (w != nullptr && (w->style & WS_CHILD) && w->parent != 0) {
+        const ServerWindow* up = Find(w->parent);
+        if (up == nullptr) break;
+        w = up;
+    }
+    return w == nullptr ? 0 : w->hwnd;
+}
+
+ServerWindow* WindowTable::Make(Client& owner, const std::string& className, uint32_t style,
+                                uint32_t exStyle, uint32_t parent, uint32_t* error) {
+    if (className.empty() || className.size() > kMaxAtomName) {
+        *error = ERROR_INVALID_PARAMETER;
+        return nullptr;
+    }
+    bool messageOnly = parent == kMessageParent;
+    if (!messageOnly && parent != 0 && Find(parent) == nullptr) {
+        *error = ERROR_INVALID_WINDOW_HANDLE;
+        return nullptr;
+    }
+    uint32_t realParent = 0, realOwner = 0;
+    if (style & WS_CHILD) {
+        if (parent == 0) {
+            *error = ERROR_TLW_WITH_WSCHILD;
+            return nullptr;
+        }
+        if (!messageOnly) realParent = parent;
+    } else if (parent != 0 && !messageOnly) {
+        // An owner is always a top-level window: Windows takes the given window's root.
+        realOwner = Root(parent);
+    }
+    uint32_t hwnd = NextHandle();
+    if (hwnd == 0) {
+        *error = ERROR_NO_SYSTEM_RESOURCES;
+        return nullptr;
+    }
+    ServerWindow& w = windows_[hwnd];
+    w.hwnd = hwnd;
+    w.client = &owner;
+    w.pid = owner.pid;
+    w.tid = owner.tid;
+    w.parent = realParent;
+    w.owner = realOwner;
+    // A window is made hidden; CreateWindowEx shows it afterwards when WS_VISIBLE was asked.
+    w.style = style & ~static_cast<uint32_t>(WS_VISIBLE);
+    w.exStyle = exStyle;
+    w.messageOnly = messageOnly;
+    w.className = className;
+    w.classKey = codepage::FoldAnsi(className);
+    w.age = nextAge_++;
+    byAge_[w.age] = hwnd;
+    shared_.Publish(w);
+    *error = 0;
+    return &w;
+}
+
+void WindowTable::Erase(uint32_t hwnd) {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    shared_.Clear(hwnd);
+    byAge_.erase(it->second.age);
+    windows_.erase(it);
+}
+
+std::vector<uint32_t> WindowTable::AllNewestFirst() const {
+    std::vector<uint32_t> all;
+    all.reserve(byAge_.size());
+    for (auto it = byAge_.rbegin(); it != byAge_.rend(); ++it) all.push_back(it->second);
+    return all;
+}
+
+std::vector<uint32_t> WindowTable::Children(uint32_t parent) const {
+    std::vector<uint32_t> out;
+    for (auto it = byAge_.rbegin(); it != byAge_.rend(); ++it) {
+        const ServerWindow& w = windows_.at(it->second);
+        if (w.parent == parent && (w.style & WS_CHILD) && parent != 0) out.push_back(w.hwnd);
+    }
+    return out;
+}
+
+std::vector<uint32_t> WindowTable::Owned(uint32_t owner) const {
+    std::vector<uint32_t> out;
+    for (auto it = byAge_.rbegin(); it != byAge_.rend(); ++it) {
+        const ServerWindow& w = windows_.at(it->second);
+        if (w.owner == owner && owner != 0) out.push_back(w.hwnd);
+    }
+    return out;
+}
+
+std::vector<uint32_t> WindowTable::TopLevel() const {
+    std::vector<uint32_t> out;
+    for (auto it = byAge_.rbegin(); it != byAge_.rend(); ++it) {
+        const ServerWindow& w = windows_.at(it->second);
+        if (!w.messageOnly && w.parent == 0) out.push_back(w.hwnd);
+    }
+    return out;
+}
+
+std::vector<uint32_t> WindowTable::MessageOnly() const {
+    std::vector<uint32_t> out;
+    for (auto it = byAge_.rbegin(); it != byAge_.rend(); ++it) {
+        const ServerWindow& w = windows_.at(it->second);
+        if (w.messageOnly) out.push_back(w.hwnd);
+    }
+    return out;
+}
+
+bool WindowTable::Visible(const ServerWindow& window) const {
+    const ServerWindow* w = &window;
+    while (w != nullptr) {
+        if (!(w->style & WS_VISIBLE)) return false;
+        if (!(w->style & WS_CHILD) || w->parent == 0) return true;
+        w = Find(w->parent);
+    }
+    return false;
+}
+
+void WindowTable::SetForeground(uint32_t hwnd) {
+    foreground_ = hwnd;
+    shared_.SetForeground(hwnd);
+}
+
+}  // namespace qw::desktop::server
