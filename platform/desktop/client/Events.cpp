@@ -5,6 +5,7 @@
 #include <winuser.h>
 
 #include "desktop/client/ThreadQueue.h"
+#include "kernel/Unsupported.h"
 
 using namespace qw::desktop;
 
@@ -33,9 +34,10 @@ HWINEVENTHOOK WINAPI SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE hmo
         return HWINEVENTHOOK();
     }
     if (dwFlags & WINEVENT_INCONTEXT) {
-        // An in-context hook runs inside the processes that raise the events, which
-        // needs the hook's library loaded there; that comes with the window hooks.
-        SetLastError(hmodWinEventProc ? ERROR_NOT_SUPPORTED : ERROR_HOOK_NEEDS_HMOD);
+        // An in-context hook runs inside the processes that raise the events; only
+        // out-of-context delivery is done.
+        SetLastError(hmodWinEventProc ? qw::UnsupportedError("SetWinEventHook: WINEVENT_INCONTEXT")
+                                      : ERROR_HOOK_NEEDS_HMOD);
         return HWINEVENTHOOK();
     }
     if (dwFlags & ~DWORD(WINEVENT_SKIPOWNTHREAD | WINEVENT_SKIPOWNPROCESS)) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Unsupported.h"
+
 namespace qw::desktop::hooks {
 namespace {
 
@@ -132,7 +134,7 @@ HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD 
         // Journal, CBT, mouse, shell and message-filter hooks have nothing to
         // watch yet (no input, no dialogs).
         SetLastError(hmod || (dwThreadId != 0 && ThreadOfThisProcess(dwThreadId))
-                         ? ERROR_NOT_SUPPORTED
+                         ? qw::UnsupportedError("SetWindowsHookExA: hook " + std::to_string(idHook))
                          : ERROR_HOOK_NEEDS_HMOD);
         return HHOOK();
     }
@@ -141,7 +143,8 @@ HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD 
     if (dwThreadId != 0 && hmod) return SetRemote(idHook, lpfn, hmod, dwThreadId);
     // A hook for every thread runs inside every process of the desktop, which
     // is not done yet; without a module Windows refuses it at once.
-    SetLastError(hmod ? ERROR_NOT_SUPPORTED : ERROR_HOOK_NEEDS_HMOD);
+    SetLastError(hmod ? qw::UnsupportedError("SetWindowsHookExA: a hook for every thread")
+                      : ERROR_HOOK_NEEDS_HMOD);
     return HHOOK();
 }
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kernel/Hex.h"
+#include "kernel/Unsupported.h"
+
 namespace qw::desktop::marshal {
 namespace {
 // A WM_GETTEXT answer larger than this is cut; a frame must stay well below 1 MiB.
@@ -40,7 +43,7 @@ bool Pack(UINT msg, WPARAM wParam, LPARAM lParam, bool sameProcess, std::string*
         }
         case Kind::NotMarshalled:
             if (sameProcess) return true;
-            SetLastError(ERROR_NOT_SUPPORTED);
+            qw::RefuseUnsupported("message " + qw::Hex(msg) + " with pointers to another process");
             return false;
     }
     return true;

@@ -16,22 +16,13 @@
 namespace qw::desktop::server {
 namespace {
 
-// A text for an events.log line: quoted, with quotes and backslashes escaped.
-std::string Quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // "box open|answer|gone id=N owner=HWND pid=N style=HEX [answer=ID by=WHO] caption=".." text=".."".
-void Log(const proto::BoxInfo& box, const std::string& what, const std::string& answer = {}) {
-    events::Record("box " + what + " id=" + std::to_string(box.id) +
-                   " owner=" + Hex(box.owner.value) + " pid=" + std::to_string(box.pid) +
-                   " style=" + Hex(box.style) + answer + " caption=" + Quoted(box.caption) +
-                   " text=" + Quoted(box.text));
+void Log(const proto::BoxInfo& box, const std::string& what, const std::string& answer = {},
+         const std::string& by = {}) {
+    events::Line line("box " + what);
+    line.Add("id", box.id).Add("owner", box.owner).Add("pid", box.pid).AddHex("style", box.style);
+    if (!answer.empty()) line.Add("answer", answer).Add("by", by);
+    events::Record(line.Quoted("caption", box.caption).Quoted("text", box.text));
 }
 
 // One quoted text at `pos`; false when it is not closed.
@@ -128,16 +119,16 @@ uint32_t Boxes::Open(Client& owner, const proto::OpenBoxRequest& request, uint32
                   " is not a button of the box";
         }
     } else if (next) {
-        bad = "the script expected " + Quoted(next->text);
+        bad = "the script expected " + events::Quote(next->text);
     }
     if (answer == 0 && !bad.empty()) {
         // The program goes on as if its user pressed Enter.
         answer = proto::DefaultButton(request.style);
         by = "default";
-        events::Record("box unexpected id=" + std::to_string(box.info.id) + " " + bad);
+        events::Record(events::Line("box unexpected").Add("id", box.info.id).Words(bad));
     }
     if (answer != 0) {
-        Log(box.info, "answer", " answer=" + proto::AnswerName(answer) + " by=" + by);
+        Log(box.info, "answer", proto::AnswerName(answer), by);
         return answer;
     }
     boxes_.emplace(box.info.id, std::move(box));
@@ -150,7 +141,7 @@ uint32_t Boxes::Answer(uint32_t id, uint32_t answer) {
     std::vector<uint32_t> buttons = proto::BoxButtons(it->second.info.style);
     if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end())
         return ERROR_INVALID_PARAMETER;
-    Log(it->second.info, "answer", " answer=" + proto::AnswerName(answer) + " by=user");
+    Log(it->second.info, "answer", proto::AnswerName(answer), "user");
     it->second.client->Send(proto::BoxAnsweredEvent{id, answer});
     boxes_.erase(it);
     return 0;

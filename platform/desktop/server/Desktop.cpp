@@ -76,10 +76,7 @@ void Desktop::PostTo(uint32_t hwnd, uint32_t msg, uint64_t wParam, int64_t lPara
     // A program may name any message as its tray icon's callback; one whose
     // parameters are pointers would reach the window with a number for a pointer.
     if (proto::KindOf(msg) != proto::Kind::None) {
-        char text[64];
-        std::snprintf(text, sizeof text, "not posted to 0x%08x: message 0x%04x takes pointers",
-                      hwnd, msg);
-        log.Write(text);
+        log.Write("not posted to " + Hex(hwnd) + ": message " + Hex(msg) + " takes pointers");
         return;
     }
     timespec ts;

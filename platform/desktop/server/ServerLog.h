@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "kernel/Hex.h"
+
 namespace qw::desktop::server {
 
 class ServerLog {
@@ -23,12 +25,6 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// 0x and eight hexadecimal digits, for the lines (and the checks of dropped
-// clients) that name a handle, a message or flags.
-inline std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", value);
-    return text;
-}
+using qw::Hex;  // the lines (and the checks of dropped clients) name handles, messages, flags
 
 }  // namespace qw::desktop::server

@@ -158,8 +158,7 @@ TEST_F(Desktop, WhatWasPostedBeforeASendIsQueuedWhenTheSendArrives) {
                                 HINSTANCE(), nullptr);
     Peer peer;
     std::string theirs = peer.Ask("window PeerClass Peer", "hwnd ");
-    char me[16];
-    std::snprintf(me, sizeof me, "0x%08x", mine.value);
+    const std::string me = qw::Hex(mine);
     // The peer waits in its own send to us, where it takes sent messages only: the
     // message posted to it must be in its queue when our send reaches it.
     for (int round = 0; round < 20; ++round) {

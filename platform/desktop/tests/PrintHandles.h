@@ -3,12 +3,11 @@
 
 #include <wintypes.h>
 
-#include <cstdio>
 #include <ostream>
+
+#include "kernel/Hex.h"
 
 template <class Tag>
 void PrintTo(const QwHandle<Tag>& handle, std::ostream* os) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", handle.value);
-    *os << buf;
+    *os << qw::Hex(handle);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "BootedMachine.h"
+#include "kernel/Hex.h"
 
 // Icon 128 is in DesktopTests.rc.
 
@@ -24,8 +25,7 @@ TEST(TrayIconIdentity, TheTrayShowsWhichIconEachEntryHas) {
     HWND hwnd = CreateWindowExA(0, "IconOwner", "Owner", WS_OVERLAPPED, 0, 0, 1, 1, HWND(), HMENU(),
                                 HINSTANCE(), nullptr);
     ASSERT_TRUE(hwnd);
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "0x%08x  1  %d  ", hwnd.value, getpid());
+    const std::string prefix = qw::Hex(hwnd) + "  1  " + std::to_string(getpid()) + "  ";
 
     NOTIFYICONDATAA nid{};
     nid.cbSize = sizeof nid;

@@ -39,6 +39,7 @@
 #include <sstream>
 #include <string>
 
+#include "kernel/Hex.h"
 #include "testsupport/CommandLoop.h"
 
 QW_SUBSYSTEM_WINDOWS;
@@ -55,11 +56,7 @@ void Say(const std::string& line) {
     std::cout << line << std::endl;
 }
 
-std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", v);
-    return buf;
-}
+using qw::Hex;
 
 LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
