@@ -198,6 +198,18 @@ HICON FromFile(LPCSTR path, bool cursor, int cx, int cy, UINT flags) {
     return HICON(Add(std::move(icon)));
 }
 
+// Reads what `read` wants of a loaded icon of this process, under the table's lock; false
+// when the handle is none of them.
+template <class Read>
+bool ReadLoaded(HICON icon, Read read) {
+    State& s = state();
+    std::lock_guard guard(s.lock);
+    auto it = s.icons.find(icon.value);
+    if (it == s.icons.end()) return false;
+    read(it->second);
+    return true;
+}
+
 }  // namespace
 
 bool Describe(HICON icon, Identity* identity) {
@@ -205,12 +217,7 @@ bool Describe(HICON icon, Identity* identity) {
         *identity = {"user32.dll,-" + std::to_string(image->id), image->name};
         return true;
     }
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    auto it = s.icons.find(icon.value);
-    if (it == s.icons.end()) return false;
-    *identity = it->second.identity;
-    return true;
+    return ReadLoaded(icon, [&](const Loaded& loaded) { *identity = loaded.identity; });
 }
 
 HICON NewIcon(Picture picture, Identity identity, bool cursor) {
@@ -234,12 +241,7 @@ bool IconPixels(HICON icon, images::Image* out) {
         *out = SystemPicture(icon.value).image;
         return true;
     }
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    auto it = s.icons.find(icon.value);
-    if (it == s.icons.end()) return false;
-    *out = it->second.picture.image;
-    return true;
+    return ReadLoaded(icon, [&](const Loaded& loaded) { *out = loaded.picture.image; });
 }
 
 bool IconHotspot(HICON icon, POINT* out) {
@@ -248,13 +250,11 @@ bool IconHotspot(HICON icon, POINT* out) {
     if (const SystemImage* image = System(icon.value)) {
         picture = SystemPicture(icon.value);
         cursor = image->cursor;
-    } else {
-        State& s = state();
-        std::lock_guard guard(s.lock);
-        auto it = s.icons.find(icon.value);
-        if (it == s.icons.end()) return false;
-        picture = it->second.picture;
-        cursor = it->second.cursor;
+    } else if (!ReadLoaded(icon, [&](const Loaded& loaded) {
+                   picture = loaded.picture;
+                   cursor = loaded.cursor;
+               })) {
+        return false;
     }
     if (cursor)
         *out = {picture.hotspotX, picture.hotspotY};

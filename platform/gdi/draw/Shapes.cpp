@@ -203,6 +203,20 @@ bool DrawPen(DeviceContext& dc) {
     return dc.pen.object && !dc.pen.object->Null();
 }
 
+// The device context, a rectangle and a brush (or a system colour's) of FillRect and
+// FrameRect; false with the last error set when one of them is missing.
+bool RectWithBrush(HDC hdc, const RECT* rect, HBRUSH hbr, std::shared_ptr<DeviceContext>* dc,
+                   std::shared_ptr<Brush>* brush) {
+    *dc = LookupDC(hdc);
+    if (!*dc) return false;
+    if (rect == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    *brush = BrushOrSystemColor(hbr);
+    return *brush != nullptr;
+}
+
 }  // namespace
 
 BOOL WINAPI LineTo(HDC hdc, int x, int y) {
@@ -299,28 +313,18 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
 }
 
 int WINAPI FillRect(HDC hDC, CONST RECT* lprc, HBRUSH hbr) {
-    std::shared_ptr<DeviceContext> dc = LookupDC(hDC);
-    if (!dc) return FALSE;
-    if (lprc == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::shared_ptr<Brush> brush = BrushOrSystemColor(hbr);
-    if (!brush) return FALSE;
+    std::shared_ptr<DeviceContext> dc;
+    std::shared_ptr<Brush> brush;
+    if (!RectWithBrush(hDC, lprc, hbr, &dc, &brush)) return FALSE;
     // Right and bottom are outside, as everywhere in Windows.
     if (!brush->Null() && !IsEmpty(*lprc)) Fill(*dc, {*lprc}, brush->Color());
     return TRUE;
 }
 
 int WINAPI FrameRect(HDC hDC, CONST RECT* lprc, HBRUSH hbr) {
-    std::shared_ptr<DeviceContext> dc = LookupDC(hDC);
-    if (!dc) return FALSE;
-    if (lprc == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::shared_ptr<Brush> brush = BrushOrSystemColor(hbr);
-    if (!brush) return FALSE;
+    std::shared_ptr<DeviceContext> dc;
+    std::shared_ptr<Brush> brush;
+    if (!RectWithBrush(hDC, lprc, hbr, &dc, &brush)) return FALSE;
     const RECT& r = *lprc;
     if (brush->Null() || IsEmpty(r)) return TRUE;
     Fill(*dc,
