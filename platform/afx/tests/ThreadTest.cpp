@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/LastError.h"
 #include "testsupport/LogEntries.h"
 #include "testsupport/TestMachine.h"
 
@@ -178,7 +179,7 @@ TEST_F(Threads, AfxBeginThreadRefusesWhatItCannotRun) {
          ERROR_NOT_SUPPORTED},
     };
     for (const Case& c : cases) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_EQ(AfxBeginThread(c.cls, c.priority), nullptr) << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
     }

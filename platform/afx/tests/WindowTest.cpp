@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
@@ -162,7 +163,7 @@ TEST_P(Creation, CreateHandlerReturningMinusOneFailsTheCreation) {
     LPCSTR cls = GetParam().cls();
     bool deleted = false;
     auto* frame = new CProbeFrame(true, &deleted);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(frame->Create(cls, "Refused", WS_POPUP));
     EXPECT_TRUE(deleted);
     EXPECT_FALSE(FindWindowA(cls, "Refused"));
@@ -212,7 +213,7 @@ TEST_F(Framework, ACreationThatCannotStartDeletesTheFrame) {
     for (const Case& c : cases) {
         bool deleted = false;
         auto* frame = new CProbeFrame(false, &deleted);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(
             frame->Create(c.cls, "Never", WS_POPUP, CFrameWnd::rectDefault, nullptr, c.menu));
         EXPECT_EQ(GetLastError(), c.error) << c.cls;
@@ -349,7 +350,7 @@ TEST_F(Framework, AWindowObjectDestroysItsWindowWhenItGoesFirst) {
         hwnd = wnd.m_hWnd;
         EXPECT_TRUE(IsWindow(hwnd));
         // A second window for the same object is refused.
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(
             wnd.CreateEx(0, kProgramClass, "Again", WS_POPUP, 0, 0, 5, 5, HWND(), HMENU()));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

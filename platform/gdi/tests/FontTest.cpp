@@ -11,6 +11,7 @@
 #include "Canvas.h"
 #include "gdi/TextCheck.h"
 #include "kernel/CodePage.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -240,10 +241,10 @@ TEST_F(Fonts, TheMenuFontComesFromTheNonClientMetrics) {
 
     // Windows XP knows one size of the record; other actions are not known here.
     metrics.cbSize = sizeof metrics + 4;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(SystemParametersInfoA(0x7777, 0, &metrics, 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_SPI_VALUE));
     LOGFONTA icon{};

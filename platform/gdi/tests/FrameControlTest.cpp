@@ -5,6 +5,7 @@
 #include <wingdi.h>
 
 #include "Canvas.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -86,7 +87,7 @@ TEST(FrameControls, KindsNotDrawnHereFail) {
     TestMachine machine;
     Canvas canvas(20, 20);
     RECT r{0, 0, 20, 20};
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DrawFrameControl(canvas.dc(), &r, DFC_CAPTION, 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(IsEmptyRect(canvas.Ink(kWhite)));

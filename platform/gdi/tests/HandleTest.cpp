@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -44,13 +45,13 @@ TEST(Handles, NoTwoObjectsOfAnyKindShareAValue) {
 
     // Each kind is known only to its own calls.
     for (HICON icon : {loaded, made}) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_EQ(GetObjectType(HGDIOBJ(icon)), 0u);
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     }
     EXPECT_EQ(GetObjectType(bitmap), DWORD(OBJ_BITMAP));
     for (HGDIOBJ object : {HGDIOBJ(brush), HGDIOBJ(bitmap), HGDIOBJ(font), HGDIOBJ(dc)}) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(DestroyIcon(HICON(object)));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_CURSOR_HANDLE));
     }

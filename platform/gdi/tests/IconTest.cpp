@@ -12,6 +12,7 @@
 #include "Canvas.h"
 #include "kernel/IconImage.h"
 #include "kernel/Icons.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -51,7 +52,7 @@ TEST(Icons, AMaskedIconShowsTheBackgroundThroughItsMask) {
     EXPECT_EQ(canvas.At(10, 10), RGB(0, 0, 0));
     EXPECT_EQ(canvas.At(13, 10), RGB(255, 255, 255));
     EXPECT_TRUE(DestroyIcon(icon));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, HBRUSH(), DI_NORMAL));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_CURSOR_HANDLE));
 }
@@ -136,7 +137,7 @@ TEST(Icons, PixelsThatWouldInvertTheScreenAreRefused) {
     HBITMAP color = CreateBitmap(3, 1, 1, 32, colours);
     ICONINFO cases[] = {{FALSE, 0, 0, monochrome, HBITMAP()}, {TRUE, 0, 0, mask, color}};
     for (ICONINFO& info : cases) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(CreateIconIndirect(&info));
         EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_SUPPORTED));
     }
@@ -156,7 +157,7 @@ TEST(Icons, ACreatedIconIsAnIconLikeAnyOther) {
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, icon);
     EXPECT_TRUE(DestroyIcon(icon));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DestroyIcon(icon));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_CURSOR_HANDLE));
     // The copy outlives it and draws the same.

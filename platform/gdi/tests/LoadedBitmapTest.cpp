@@ -10,6 +10,7 @@
 #include <winuser.h>
 
 #include "Canvas.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -70,10 +71,10 @@ TEST(LoadedBitmaps, ALoadedBitmapIsSelectedAndCopiedTheRightWayUp) {
     EXPECT_EQ(canvas.At(0, 3), RGB(255, 255, 255));
 
     EXPECT_TRUE(DeleteObject(bitmap));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(GetObjectType(bitmap), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DeleteObject(bitmap));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }

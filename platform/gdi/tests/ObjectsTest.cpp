@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Canvas.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -38,19 +39,19 @@ TEST(GdiObjects, AnObjectStillSelectedIsNotDeletedAndAStaleHandleFails) {
     HDC dc = CreateCompatibleDC(HDC());
     HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
     HGDIOBJ old = SelectObject(dc, brush);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DeleteObject(brush));
     EXPECT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));  // still there
     SelectObject(dc, old);
     EXPECT_TRUE(DeleteObject(brush));
 
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(GetObjectType(brush), 0u);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(SelectObject(dc, brush));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DeleteObject(brush));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     // A new object never reuses the number.
@@ -58,7 +59,7 @@ TEST(GdiObjects, AnObjectStillSelectedIsNotDeletedAndAStaleHandleFails) {
     EXPECT_NE(next, brush);
     DeleteObject(next);
     DeleteDC(dc);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DeleteDC(dc));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
@@ -103,7 +104,7 @@ TEST(GdiObjects, GetObjectDescribesPensBrushesAndFonts) {
     ASSERT_EQ(GetObjectA(brush, sizeof lb, &lb), int(sizeof lb));
     EXPECT_EQ(lb.lbStyle, UINT(BS_SOLID));
     EXPECT_EQ(lb.lbColor, RGB(255, 193, 79));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(GetObjectA(brush, 4, &lb), 0);  // too small for the record
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 
@@ -169,7 +170,7 @@ TEST(GdiObjects, BitmapsReportTheirDepthAndDibSectionsTheirBits) {
 
     // 24-bit sections and sections in file mappings are not made here.
     info.bmiHeader.biBitCount = 24;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     bits = &info;
     EXPECT_FALSE(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, HANDLE(), 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));

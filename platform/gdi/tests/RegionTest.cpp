@@ -9,6 +9,7 @@
 
 #include "Canvas.h"
 #include "gdi/Surface.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -52,7 +53,7 @@ TEST(Regions, CombineReportsTheResultsComplexity) {
     EXPECT_EQ(CombineRgn(out, a, far, RGN_AND), NULLREGION);
     EXPECT_EQ(OffsetRgn(far, -100, -95), SIMPLEREGION);
     EXPECT_EQ(Box(far), "(0,5)-(10,15)");
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(CombineRgn(out, a, HRGN(0x7777), RGN_OR), ERROR);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     for (HRGN r : {a, b, out, far}) DeleteObject(r);

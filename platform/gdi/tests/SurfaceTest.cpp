@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdi/Surface.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -98,7 +99,7 @@ TEST(SurfaceDC, MovesAndTakesANewVisiblePart) {
     EXPECT_EQ(Text(rects[0]), "(0,0)-(5,5)");
     // A memory DC is no surface DC.
     HDC memory = CreateCompatibleDC(HDC());
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(gdi::SetSurfaceDCClip(memory, {0, 0}, HRGN()));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     DeleteDC(memory);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "kernel/tests/ProcessTestSupport.h"
+#include "testsupport/LastError.h"
 
 namespace qw {
 namespace {
@@ -27,10 +28,10 @@ TEST(DuplicateHandle, WithinTheProcess) {
     HANDLE waitOnly = nullptr;
     ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), copy, GetCurrentProcess(), &waitOnly,
                                 SYNCHRONIZE, FALSE, DUPLICATE_CLOSE_SOURCE));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(CloseHandle(copy));  // closed by the duplication
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(ResetEvent(waitOnly));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 
@@ -41,7 +42,7 @@ TEST(DuplicateHandle, WithinTheProcess) {
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(self, &code));  // this process, still running
     EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HANDLE none = nullptr;
     EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), HANDLE(0x4444), GetCurrentProcess(), &none, 0,
                                  FALSE, DUPLICATE_SAME_ACCESS));
@@ -68,7 +69,7 @@ TEST(DuplicateHandle, ASectionOutOfAnotherProcess) {
         HANDLE process = OpenProcess(PROCESS_DUP_HANDLE, FALSE, pid);
         ASSERT_TRUE(process);
         HANDLE section = nullptr;
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         ASSERT_TRUE(DuplicateHandle(process, HANDLE(value), GetCurrentProcess(), &section, 0, FALSE,
                                     DUPLICATE_SAME_ACCESS))
             << GetLastError();
@@ -80,7 +81,7 @@ TEST(DuplicateHandle, ASectionOutOfAnotherProcess) {
         HANDLE readOnly = nullptr;
         ASSERT_TRUE(DuplicateHandle(process, HANDLE(value), GetCurrentProcess(), &readOnly,
                                     FILE_MAP_READ, FALSE, 0));
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(MapViewOfFile(readOnly, FILE_MAP_WRITE, 0, 0, 0));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 
@@ -109,7 +110,7 @@ TEST(DuplicateHandle, ASectionOutOfAnotherProcess) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             HANDLE out = nullptr;
-            SetLastError(0xdeadbeef);
+            SetLastError(qw::test::kSentinel);
             EXPECT_FALSE(DuplicateHandle(c.source, c.handle, c.target, &out, 0, FALSE,
                                          DUPLICATE_SAME_ACCESS));
             EXPECT_EQ(GetLastError(), c.error);

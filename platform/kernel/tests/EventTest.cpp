@@ -7,6 +7,7 @@
 #include <winerror.h>
 
 #include "kernel/tests/ProcessTestSupport.h"
+#include "testsupport/LastError.h"
 
 namespace qw {
 namespace {
@@ -27,7 +28,7 @@ TEST(Events, ManualAndAutoReset) {
                           Case{"unnamed", TRUE, TRUE, nullptr}, Case{"named", FALSE, TRUE, "e3"}}) {
         SCOPED_TRACE(std::string(c.what) + (c.manual ? " manual" : " auto") +
                      (c.initial ? " set" : ""));
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         HANDLE e = CreateEventA(nullptr, c.manual, c.initial, c.name);
         ASSERT_TRUE(e);
         EXPECT_EQ(GetLastError(), 0u);  // Windows clears it for a new event
@@ -71,7 +72,7 @@ TEST(Events, NamedEventsAreSharedByName) {
     test::TestMachine tm;
     HANDLE a = CreateEventA(nullptr, TRUE, FALSE, "Global\\qw-shared");
     ASSERT_TRUE(a);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HANDLE b = CreateEventA(nullptr, FALSE, TRUE, "qw-shared");  // flags of the existing one
     ASSERT_TRUE(b);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -82,7 +83,7 @@ TEST(Events, NamedEventsAreSharedByName) {
     EXPECT_EQ(WaitForSingleObject(b, 0), kObject0);
     EXPECT_EQ(WaitForSingleObject(b, 0), kObject0);                  // still manual reset
     HANDLE other = CreateEventA(nullptr, TRUE, FALSE, "QW-SHARED");  // names keep their case
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(WaitForSingleObject(other, 0), kTimeout);
     for (HANDLE h : {a, b, c, other}) CloseHandle(h);
     EXPECT_TRUE(test::NamedObjectFiles(tm).empty());
@@ -112,7 +113,7 @@ TEST(Events, FailAsWindows) {
         DWORD error;
     };
     auto attempt = [](auto call) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         HANDLE h = call();
         return Case{"", h, GetLastError()};
     };
@@ -135,13 +136,13 @@ TEST(Events, FailAsWindows) {
         EXPECT_FALSE(c.got.result);
         EXPECT_EQ(c.got.error, c.error);
     }
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(SetEvent(syncOnly));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(WaitForSingleObject(setOnly, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(SetEvent(section));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     for (HANDLE h : {section, waitOnly, setOnly, syncOnly}) CloseHandle(h);
@@ -164,7 +165,7 @@ TEST(Waits, FailAsWindows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_EQ(WaitForSingleObject(c.handle, 0), WAIT_FAILED);
         EXPECT_EQ(GetLastError(), c.error);
     }
@@ -222,7 +223,7 @@ TEST(Threads, CreateThreadWithIdsExitCodesAndSuspendedStart) {
     EXPECT_EQ(ResumeThread(t), 0u);
     CloseHandle(t);
 
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(GetExitCodeThread(GetCurrentThread(), &code));

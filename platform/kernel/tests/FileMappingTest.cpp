@@ -11,6 +11,7 @@
 
 #include "kernel/tests/ProcessTestSupport.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/LastError.h"
 
 namespace qw {
 namespace {
@@ -38,7 +39,7 @@ TEST(FileMappings, ViewsShareTheSectionAndOutliveItsHandle) {
     EXPECT_TRUE(UnmapViewOfFile(a + 100));  // any address inside the view
     EXPECT_TRUE(UnmapViewOfFile(b));
     EXPECT_TRUE(UnmapViewOfFile(copy));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(UnmapViewOfFile(copy));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
 }
@@ -83,7 +84,7 @@ TEST(FileMappings, FailAsWindows) {
     };
     for (const Case& c : views) {
         SCOPED_TRACE(c.what);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(MapViewOfFile(c.section, c.access, 0, c.offset, c.size));
         EXPECT_EQ(GetLastError(), c.error);
     }
@@ -112,7 +113,7 @@ TEST(FileMappings, FailAsWindows) {
     HANDLE named = CreateEventA(nullptr, TRUE, FALSE, "qw-map-event");
     for (const Creation& c : creations) {
         SCOPED_TRACE(c.what);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(CreateFileMappingA(c.file, nullptr, c.protect, 0, c.size, c.name));
         EXPECT_EQ(GetLastError(), c.error);
     }
@@ -125,7 +126,7 @@ TEST(FileMappings, TheFirstFreeIndexOfANameAsTheProductSearchesIt) {
     auto create = [](int index, DWORD* error) {
         char name[64];
         std::snprintf(name, sizeof name, "VPMCoreFileMapping%d", index);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         HANDLE h = Section(144, name);
         *error = GetLastError();
         return h;
@@ -173,7 +174,7 @@ TEST(FileMappings, AKilledHolderLeavesNothingBehind) {
     test::Started writer;
     ASSERT_TRUE(writer.Start("QwPartner.exe", "write qw-block old qw-ready qw-done"));
     ASSERT_EQ(WaitForSingleObject(ready.get(), INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HANDLE mine = Section(4096, "qw-block");
     ASSERT_TRUE(mine);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -195,7 +196,7 @@ TEST(FileMappings, AKilledHolderLeavesNothingBehind) {
     ASSERT_EQ(WaitForSingleObject(ready.get(), INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
     kill(static_cast<pid_t>(second.info.dwProcessId), SIGKILL);
     second.Finish();
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HANDLE fresh = Section(4096, "qw-block");
     ASSERT_TRUE(fresh);
     EXPECT_EQ(GetLastError(), 0u);

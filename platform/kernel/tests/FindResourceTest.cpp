@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ResourceTestFiles.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -31,10 +32,10 @@ std::u16string FirstString(const std::string& block) {
 
 TEST(FindResource, TheBytesOfAResourceLieInTheModuleWhileItIsLoaded) {
     test::TestMachine machine;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HRSRC found = FindResourceA(Self(), MAKEINTRESOURCE(1), RT_STRING);
     ASSERT_TRUE(found);
-    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(GetLastError(), qw::test::kSentinel);
     EXPECT_EQ(FindResourceA(nullptr, "#1", RT_STRING), found);  // NULL: the program
     HGLOBAL loaded = LoadResource(Self(), found);
     ASSERT_TRUE(loaded);
@@ -55,7 +56,7 @@ TEST(FindResource, TheBytesOfAResourceLieInTheModuleWhileItIsLoaded) {
     EXPECT_GT(SizeofResource(library, theirs), 0u);
     EXPECT_TRUE(FreeLibrary(library));
     EXPECT_EQ(LockResource(HGLOBAL(theirs.value)), nullptr);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(SizeofResource(library, theirs), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
@@ -74,7 +75,7 @@ TEST(FindResource, ALanguageIsFoundOnlyWhereTheModuleHasIt) {
         {MAKELANGID(LANG_ENGLISH, SUBLANG_NEUTRAL), u"", ERROR_RESOURCE_LANG_NOT_FOUND},
     };
     for (const Case& c : cases) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         HRSRC found = FindResourceExA(Self(), RT_STRING, MAKEINTRESOURCE(1), c.language);
         if (c.error) {
             EXPECT_FALSE(found) << c.language;
@@ -119,12 +120,12 @@ TEST(FindResource, TypesAndNamesByNumberTextOrHashNumber) {
         {"a name the module lacks", Self(), "OTHER", RT_RCDATA, ERROR_RESOURCE_NAME_NOT_FOUND},
     };
     for (const Case& c : cases) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(FindResourceA(c.module, c.name, c.type)) << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
     }
     FreeLibrary(none);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(LoadResource(Self(), HRSRC(0x1234)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(LockResource(HGLOBAL()), nullptr);

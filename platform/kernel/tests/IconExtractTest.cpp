@@ -15,6 +15,7 @@
 #include "ResourceTestFiles.h"
 #include "kernel/IconImage.h"
 #include "kernel/Icons.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -112,7 +113,7 @@ TEST(IconExtract, IconFilesModulesWithoutIconsAndOtherFiles) {
     EXPECT_EQ(ExtractIconExA(Library("QwModTestA.dll").c_str(), -1, nullptr, nullptr, 0), 0u);
     test::WriteFile(machine.DriveC() / "notes.txt", "not an icon");
     EXPECT_EQ(ExtractIconA(HINSTANCE(), "C:\\notes.txt", 0), HICON(1));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(ExtractIconA(HINSTANCE(), "C:\\missing.dll", 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     for (HICON icon : {fromFile, sized}) EXPECT_TRUE(DestroyIcon(icon));

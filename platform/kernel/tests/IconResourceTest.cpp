@@ -9,6 +9,7 @@
 
 #include "kernel/IconImage.h"
 #include "kernel/Icons.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 // The program's icons 128 and 200 are in KernelTests.rc, the library's 1 and 7 in
@@ -23,13 +24,13 @@ struct Result {
 };
 
 Result Icon(HINSTANCE module, LPCSTR name) {
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HICON icon = LoadIconA(module, name);
     return {icon, GetLastError()};
 }
 
 Result Cursor(HINSTANCE module, LPCSTR name) {
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HCURSOR cursor = LoadCursorA(module, name);
     return {cursor, GetLastError()};
 }
@@ -55,7 +56,7 @@ TEST(IconResource, TheSystemsIconsAndCursorsAreSharedHandles) {
     test::TestMachine machine;
     Result application = Icon(HINSTANCE(), IDI_APPLICATION);
     ASSERT_TRUE(application.icon);
-    EXPECT_EQ(application.error, 0xdeadbeefu);
+    EXPECT_EQ(application.error, qw::test::kSentinel);
     EXPECT_EQ(Icon(HINSTANCE(), IDI_APPLICATION).icon, application.icon);
     EXPECT_EQ(Icon(HINSTANCE(), "#32512").icon, application.icon);
     EXPECT_EQ(Icon(HINSTANCE(), IDI_ERROR).icon, Icon(HINSTANCE(), IDI_HAND).icon);
@@ -70,9 +71,9 @@ TEST(IconResource, TheSystemsIconsAndCursorsAreSharedHandles) {
     EXPECT_EQ(Size(arrow.icon), "32x32");
 
     // Nothing to free: destroying one changes nothing.
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_TRUE(DestroyIcon(application.icon));
-    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(GetLastError(), qw::test::kSentinel);
     EXPECT_EQ(Identity(application.icon), "user32.dll,-32512 IDI_APPLICATION");
 }
 
@@ -114,7 +115,7 @@ TEST(IconResource, MissingResourcesFailAsWindowsSaysWhy) {
 
     // The string side tells the same kinds apart.
     char text[16];
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(LoadStringA(onlyIcons, 1, text, sizeof text), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));
     for (HMODULE m : {strings, none, onlyIcons}) FreeLibrary(m);
@@ -124,7 +125,7 @@ TEST(IconResource, AModulesIconIsLoadedOnceAndKnowsWhatItIs) {
     test::TestMachine machine;
     Result icon = Icon(Self(), MAKEINTRESOURCE(128));
     ASSERT_TRUE(icon.icon);
-    EXPECT_EQ(icon.error, 0xdeadbeefu);
+    EXPECT_EQ(icon.error, qw::test::kSentinel);
     EXPECT_EQ(Icon(Self(), MAKEINTRESOURCE(128)).icon, icon.icon);
     EXPECT_EQ(Icon(Self(), "#128").icon, icon.icon);
     EXPECT_NE(Icon(Self(), MAKEINTRESOURCE(200)).icon, icon.icon);
@@ -145,10 +146,10 @@ TEST(IconResource, CopiesAreTheCallersToDestroyAndOutliveTheModule) {
     ASSERT_TRUE(library);
     HICON shared = LoadIconA(library, MAKEINTRESOURCE(1));
     ASSERT_TRUE(shared);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HICON copy = CopyIcon(shared);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(GetLastError(), qw::test::kSentinel);
     EXPECT_NE(copy, shared);
     EXPECT_EQ(Identity(copy), Identity(shared));
     EXPECT_TRUE(DestroyIcon(shared));  // a shared icon stays
@@ -164,15 +165,15 @@ TEST(IconResource, CopiesAreTheCallersToDestroyAndOutliveTheModule) {
     EXPECT_EQ(Identity(systemCopy), "user32.dll,-32515 IDI_WARNING");
 
     for (HICON gone : {shared, HICON(), HICON(0x1234)}) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(CopyIcon(gone));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_CURSOR_HANDLE));
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(DestroyIcon(gone));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_CURSOR_HANDLE));
     }
     EXPECT_TRUE(DestroyIcon(copy));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(DestroyIcon(copy));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_CURSOR_HANDLE));
     EXPECT_TRUE(DestroyIcon(systemCopy));

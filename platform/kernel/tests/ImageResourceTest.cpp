@@ -15,6 +15,7 @@
 #include "kernel/BitmapImage.h"
 #include "kernel/IconImage.h"
 #include "kernel/Icons.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -131,7 +132,7 @@ TEST(ImageResource, ACursorKeepsItsHotSpotAtEverySize) {
     POINT centre{};
     ASSERT_TRUE(icons::IconHotspot(LoadIcon128(48, 48, LR_SHARED), &centre));
     EXPECT_EQ(centre.x, 24);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(LoadImageA(Self(), MAKEINTRESOURCE(128), IMAGE_CURSOR, 0, 0, 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND));
 }
@@ -240,11 +241,11 @@ TEST(ImageResource, RequestsTheStandInCannotServeFailAndSayWhy) {
          ERROR_FILE_NOT_FOUND},
     };
     for (const Case& c : cases) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(LoadImageA(c.module, c.name, c.type, 0, 0, c.flags)) << c.what;
         EXPECT_EQ(GetLastError(), c.error) << c.what;
     }
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(LoadImageA(Self(), MAKEINTRESOURCE(128), IMAGE_ICON, 100000, 16, 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
 }

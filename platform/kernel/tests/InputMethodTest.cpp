@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "kernel/InputMethod.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -47,7 +48,7 @@ TEST(InputMethod, DisableForOneThreadOrTheWholeProcess) {
 
     EXPECT_TRUE(ImmDisableIME(0));
     EXPECT_TRUE(ime::IsDisabled(GetCurrentThreadId()));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(ImmDisableIME(other));  // that thread has ended
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 

@@ -10,6 +10,7 @@
 
 #include "kernel/tests/ModuleTestFiles.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -57,7 +58,7 @@ TEST(DllMain, ARefusedAttachFailsTheLoadAndUnloadsTheLibrary) {
     test::TestMachine tm;
     EntryPointLog log(tm);
     setenv("QW_DLLMAIN_REFUSE", "1", 1);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(LoadLibraryA("QwModTestC.dll"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
     // Windows lets the library undo its work before it goes.

@@ -11,6 +11,7 @@
 
 #include "kernel/ModuleTable.h"
 #include "kernel/tests/ModuleTestFiles.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -73,7 +74,7 @@ TEST(LoadLibrary, SearchesTheProgramFolderThenSystemModulesNeverTheCurrentDirect
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name != nullptr ? c.name : "(null)");
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         HMODULE module = LoadLibraryA(c.name);
         if (c.error != 0) {
             EXPECT_FALSE(module);
@@ -81,7 +82,7 @@ TEST(LoadLibrary, SearchesTheProgramFolderThenSystemModulesNeverTheCurrentDirect
             continue;
         }
         ASSERT_TRUE(module);
-        EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+        EXPECT_EQ(GetLastError(), qw::test::kSentinel);
         EXPECT_EQ(FileNameOf(module), c.expectedPath);
         EXPECT_TRUE(FreeLibrary(module));
         EXPECT_FALSE(GetModuleHandleA(c.name)) << "still loaded";
@@ -93,7 +94,7 @@ TEST(LoadLibrary, ModulesThatTheMachineMarksMissingFailEvenWhenPresent) {
     const std::string byPath = test::WindowsPathOf(test::ProgramFolder() / "QwModTestA.dll");
     for (const char* name : {"QwModTestA.dll", "QWMODTESTA", byPath.c_str(), "QwTestSys"}) {
         SCOPED_TRACE(name);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(LoadLibraryA(name));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     }
@@ -139,13 +140,13 @@ TEST(LoadLibrary, FilesThatAreNotLibrariesFailWithBadExeFormat) {
         SCOPED_TRACE(c.file);
         fs::path file = tm.Dir() / "junk" / c.file;
         test::WriteFile(file, c.content);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(LoadLibraryA(test::WindowsPathOf(file).c_str()));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
     }
     fs::create_directories(tm.Dir() / "junk" / "Folder.dll");
     for (const fs::path& absent : {tm.Dir() / "junk" / "Folder.dll", tm.Dir() / "nowhere.dll"}) {
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(LoadLibraryA(test::WindowsPathOf(absent).c_str()));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     }
@@ -183,7 +184,7 @@ TEST(GetProcAddress, FindsAModulesOwnProceduresByNameAndOrdinal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(IS_INTRESOURCE(c.name) ? "#" + std::to_string(LOWORD(c.name))
                                             : std::string(c.name));
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         auto proc = Proc(c.module, c.name);
         if (c.result == 0) {
             EXPECT_EQ(proc, nullptr);
@@ -191,11 +192,11 @@ TEST(GetProcAddress, FindsAModulesOwnProceduresByNameAndOrdinal) {
         } else {
             ASSERT_NE(proc, nullptr);
             EXPECT_EQ(proc(), c.result);
-            EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+            EXPECT_EQ(GetLastError(), qw::test::kSentinel);
         }
     }
     EXPECT_EQ(Proc(a, MAKEINTRESOURCE(1)), Proc(a, "QwAnswer"));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(GetProcAddress(HMODULE(0x12340000), "QwAnswer"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
@@ -212,13 +213,13 @@ TEST(FreeLibrary, EveryLoadNeedsItsFree) {
     EXPECT_EQ(Proc(first, "QwCounter")(), 2) << "still the same library";
     EXPECT_TRUE(FreeLibrary(second));
 
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(GetModuleHandleA("QwModTestA.dll"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(FreeLibrary(first));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(GetProcAddress(first, "QwCounter"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 
@@ -263,7 +264,7 @@ TEST(GetModuleHandle, FindsLoadedModulesWithoutLoading) {
     EXPECT_EQ(GetModuleHandleA("KERNEL_TESTS."), program);
     EXPECT_FALSE(GetModuleHandleA("kernel_tests"));
 
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(GetModuleHandleA("QwModTestA.dll"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     EXPECT_FALSE(GetModuleHandleA("QwTestSys.dll"));
@@ -302,14 +303,14 @@ TEST(GetModuleFileName, CutsALongPathAsWindowsXpDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         std::vector<char> buffer(length + 20, '#');
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         DWORD n = GetModuleFileNameA(nullptr, buffer.data(), c.size);
         EXPECT_EQ(n, c.result);
-        EXPECT_EQ(GetLastError(), 0xdeadbeefu) << "XP leaves the last error alone";
+        EXPECT_EQ(GetLastError(), qw::test::kSentinel) << "XP leaves the last error alone";
         EXPECT_EQ(std::string(buffer.data(), n), path.substr(0, n));
         EXPECT_EQ(buffer[n], c.terminated ? '\0' : '#');
     }
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     char buffer[8];
     EXPECT_EQ(GetModuleFileNameA(HMODULE(0x12340000), buffer, sizeof buffer), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));

@@ -10,6 +10,7 @@
 
 #include "kernel/SystemPrograms.h"
 #include "kernel/tests/ProcessTestSupport.h"
+#include "testsupport/LastError.h"
 
 namespace qw {
 namespace {
@@ -41,7 +42,7 @@ TEST(StartingProcesses, GivesTheChildItsCommandLineWorkingDirectoryAndStartupInf
     si.dwYSize = 2;
     si.wShowWindow = 7;
     test::Started child;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     ASSERT_TRUE(CreateProcessA(test::ProgramPath("QwProbe.exe").c_str(), line.data(), nullptr,
                                nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, "c:\\work dir", &si,
                                &child.info))
@@ -100,7 +101,7 @@ TEST(StartingProcesses, FindsTheCommandLinesProgramAsWindowsDoes) {
         std::string line = c.line;
         STARTUPINFOA si{};
         test::Started child;
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                  &si, &child.info);
         if (c.module.empty()) {
@@ -176,7 +177,7 @@ TEST(StartingProcesses, FailsAsWindows) {
         SCOPED_TRACE(c.what);
         std::string line = c.line;
         test::Started child;
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(CreateProcessA(c.application, line.data(), nullptr, nullptr, FALSE, c.flags,
                                     c.environment, c.directory, c.startup, &child.info));
         EXPECT_EQ(GetLastError(), c.error);
@@ -191,7 +192,7 @@ TEST(StartingProcesses, RefusesInheritableHandles) {
     std::string line = "p";
     STARTUPINFOA si{};
     PROCESS_INFORMATION pi{};
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(CreateProcessA(test::ProgramPath("QwProbe.exe").c_str(), line.data(), &inheritable,
                                 nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));

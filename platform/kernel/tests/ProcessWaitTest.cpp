@@ -13,6 +13,7 @@
 
 #include "kernel/tests/ProcessTestSupport.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/LastError.h"
 
 namespace qw {
 namespace {
@@ -56,13 +57,13 @@ TEST(ProcessHandles, OpenProcessByIdAndItsAccessRights) {
     ASSERT_TRUE(waitOnly);
     ASSERT_TRUE(queryOnly);
     DWORD code = 0;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(GetExitCodeProcess(waitOnly, &code));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(WaitForSingleObject(queryOnly, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(TerminateProcess(full, 1));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 
@@ -79,7 +80,7 @@ TEST(ProcessHandles, OpenProcessByIdAndItsAccessRights) {
     // pid 0 is the idle process; pid 1 runs, but not on this machine.
     for (const Case& c : {Case{0, ERROR_INVALID_PARAMETER}, Case{1, ERROR_INVALID_PARAMETER}}) {
         SCOPED_TRACE(c.pid);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(OpenProcess(SYNCHRONIZE, FALSE, c.pid));
         EXPECT_EQ(GetLastError(), c.error);
     }
@@ -105,7 +106,7 @@ TEST(ProcessHandles, AProcessStartedByOthersIsWaitableButItsExitCodeIsNotKnown) 
     EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
     SetEvent(done.get());
     EXPECT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(GetExitCodeProcess(h, &code));  // only its parent learns how it ended
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
     CloseHandle(h);
@@ -119,7 +120,7 @@ TEST(ProcessHandles, TerminateProcessSetsTheExitCode) {
     ASSERT_TRUE(child.Start("QwPartner.exe", "wait qw-test-never 0"));
     EXPECT_TRUE(TerminateProcess(child.info.hProcess, 0xC0000005));
     EXPECT_EQ(child.Finish(), 0xC0000005u);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(TerminateProcess(child.info.hProcess, 1));  // it has ended
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
@@ -179,7 +180,7 @@ TEST(ProcessHandles, WaitForInputIdle) {
     ASSERT_TRUE(console.Start("QwProbe.exe", "", "C:\\Work"));
     EXPECT_EQ(WaitForInputIdle(console.info.hProcess, INFINITE), WAIT_FAILED);
     EXPECT_EQ(console.Finish(), 0u);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(WaitForInputIdle(HANDLE(0x4242), 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }

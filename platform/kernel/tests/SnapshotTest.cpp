@@ -13,6 +13,7 @@
 
 #include "kernel/ProcessRegistry.h"
 #include "kernel/tests/ProcessTestSupport.h"
+#include "testsupport/LastError.h"
 
 namespace qw {
 namespace {
@@ -91,20 +92,20 @@ TEST(ProcessSnapshot, IgnoresEntriesOfEndedProcessesAndReusedIds) {
 
 TEST(ProcessSnapshot, FailsAsWindows) {
     test::TestMachine tm;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry - 1;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(Process32First(snapshot, &entry));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     entry.dwSize = sizeof entry;
     EXPECT_TRUE(Process32First(snapshot, &entry));
     EXPECT_TRUE(CloseHandle(snapshot));
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(Process32Next(snapshot, &entry));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
@@ -128,13 +129,13 @@ TEST(ProcessModules, TheFirstModuleOfAProcessIsItsProgram) {
     char small[6];
     EXPECT_EQ(GetModuleBaseNameA(process, modules[0], small, sizeof small), 6u);
     EXPECT_EQ(std::string(small, 6), "QwPart");
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(GetModuleBaseNameA(process, HMODULE(0x10000000), name, sizeof name), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     CloseHandle(process);
 
     HANDLE queryOnly = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, child.info.dwProcessId);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(EnumProcessModules(queryOnly, modules, sizeof modules, &needed));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     CloseHandle(queryOnly);

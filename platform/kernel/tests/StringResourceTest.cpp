@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -22,7 +23,7 @@ struct Loaded {
 Loaded Load(HINSTANCE module, UINT id, int size = 64) {
     char buffer[64];
     std::memset(buffer, 'x', sizeof buffer);
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     int n = LoadStringA(module, id, buffer, size);
     return {n, std::string(buffer), GetLastError()};
 }
@@ -70,7 +71,7 @@ TEST(StringResource, ShortBufferMissingStringAndModuleWithoutTable) {
     FreeLibrary(noTable);
 
     char buffer[4];
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_EQ(LoadStringA(GetModuleHandleA(nullptr), 1, buffer, 0), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
@@ -14,9 +15,9 @@ TEST(MemoryStatus, ReportsTheMachinesMemory) {
     qw::test::TestMachine tm;  // 512 MB
     MEMORYSTATUSEX m{};
     m.dwLength = sizeof m;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     ASSERT_TRUE(GlobalMemoryStatusEx(&m));
-    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(GetLastError(), qw::test::kSentinel);
     EXPECT_EQ(m.ullTotalPhys, 512ull << 20);
     EXPECT_EQ(m.dwMemoryLoad, 40u);
     EXPECT_EQ(m.ullAvailPhys, m.ullTotalPhys - m.ullTotalPhys / 100 * 40);
@@ -33,7 +34,7 @@ TEST(MemoryStatus, ExtendedCallWantsItsLength) {
     for (DWORD length : {0u, 32u, 63u, 65u}) {
         MEMORYSTATUSEX m{};
         m.dwLength = length;
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(GlobalMemoryStatusEx(&m)) << length;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << length;
         EXPECT_EQ(m.ullTotalPhys, 0u);
@@ -44,7 +45,7 @@ TEST(MemoryStatus, The98FamilyLacksTheExtendedCall) {
     qw::test::TestMachine tm("os.platform = windows\nos.major = 4\nos.minor = 10\nos.build = 2222");
     MEMORYSTATUSEX ex{};
     ex.dwLength = sizeof ex;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(GlobalMemoryStatusEx(&ex));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
 }
@@ -77,14 +78,14 @@ TEST(SystemInfo, ComputerNameIsUpperCaseAndSizedAsWindowsDoes) {
     qw::test::TestMachine tm("os.computer_name = Notebook7");
     char name[MAX_COMPUTERNAME_LENGTH + 1];
     DWORD size = sizeof name;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     ASSERT_TRUE(GetComputerNameA(name, &size));
-    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(GetLastError(), qw::test::kSentinel);
     EXPECT_STREQ(name, "NOTEBOOK7");
     EXPECT_EQ(size, 9u);
 
     size = 9;  // no room for the terminator
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(GetComputerNameA(name, &size));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
     EXPECT_EQ(size, 10u);

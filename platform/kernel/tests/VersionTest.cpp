@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace {
@@ -48,9 +49,9 @@ TEST_P(Version, ReportsTheMachinesWindows) {
 
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     ASSERT_TRUE(GetVersionExA(&info));
-    EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+    EXPECT_EQ(GetLastError(), qw::test::kSentinel);
     EXPECT_EQ(info.dwOSVersionInfoSize, 148u);
     EXPECT_EQ(info.dwMajorVersion, c.major);
     EXPECT_EQ(info.dwMinorVersion, c.minor);
@@ -60,7 +61,7 @@ TEST_P(Version, ReportsTheMachinesWindows) {
 
     OSVERSIONINFOEXA ex{};
     ex.dwOSVersionInfoSize = sizeof ex;
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     BOOL ok = GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex));
     if (!c.extended) {
         EXPECT_FALSE(ok);
@@ -85,12 +86,12 @@ TEST(Version, RefusesOtherStructureSizes) {
         OSVERSIONINFOEXA ex{};
         ex.dwOSVersionInfoSize = size;
         ex.dwMajorVersion = 77;
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_FALSE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex))) << size;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)) << size;
         EXPECT_EQ(ex.dwMajorVersion, 77u) << "filled for size " << size;
     }
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     EXPECT_FALSE(GetVersionExA(nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOACCESS));
 }

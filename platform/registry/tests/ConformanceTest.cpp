@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "RegistryTesting.h"
+#include "testsupport/LastError.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw {
@@ -195,9 +196,9 @@ TEST(RegistryConformance, ReturnCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DWORD size = 0;
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         EXPECT_EQ(c.call(size), c.expected);
-        EXPECT_EQ(GetLastError(), 0xdeadbeefu);
+        EXPECT_EQ(GetLastError(), qw::test::kSentinel);
         if (c.size) {
             EXPECT_EQ(size, *c.size);
         }

@@ -10,6 +10,7 @@
 #include "kernel/CodePage.h"
 #include "kernel/SystemPrograms.h"
 #include "kernel/tests/ProcessTestSupport.h"
+#include "testsupport/LastError.h"
 
 namespace qw {
 namespace {
@@ -40,7 +41,7 @@ TEST(ShellExecuting, StartsAnInstalledProgramWithItsParametersTakenLiterally) {
     test::CopyProgram("QwProbe.exe", tm.DriveC() / kInstalled / "QwInstalled.exe");
     fs::create_directories(tm.DriveC() / "Work");
     const char* parameters = "/S \"two words\" ; echo pwned > x | & $HOME `id`";
-    SetLastError(0xdeadbeef);
+    SetLastError(qw::test::kSentinel);
     HINSTANCE result =
         ShellExecuteA(nullptr, "open", "qwinstalled", parameters, "C:\\Work", kShowNormal);
     EXPECT_GT(static_cast<INT_PTR>(result), 32);
@@ -112,7 +113,7 @@ TEST(ShellExecuting, FailsAsWindows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetLastError(0xdeadbeef);
+        SetLastError(qw::test::kSentinel);
         HINSTANCE result =
             ShellExecuteA(nullptr, c.verb, c.file, nullptr, c.directory, kShowNormal);
         EXPECT_EQ(static_cast<INT_PTR>(result), c.result);
