@@ -1,7 +1,7 @@
 // Menus made and changed by hand, as the notification area's menus are: profile items
 // appended with their numbers, an owner-drawn title kept with its number under the separator
-// flag, item data read back, a nested popup; KernelTests.rc's menu 300 changed after loading;
-// what each call answers and the last error it leaves.
+// flag, item data read back, a nested popup; KernelTests.rc's menus 300 and 320 changed
+// after loading; what each call answers and the last error it leaves.
 #include <errhandlingapi.h>
 #include <gtest/gtest.h>
 #include <libloaderapi.h>
@@ -181,6 +181,66 @@ TEST(MenuEdit, ALoadedMenuChangesAsOneMadeByHand) {
     EXPECT_EQ(GetMenuItemID(menu, 0), 309u);
     EXPECT_EQ(Text(menu, 0, MF_BYPOSITION), "Flat");
     EXPECT_TRUE(DestroyMenu(menu));
+}
+
+// As the tray builds its left-click menu from the script: profiles appended with their
+// numbers, then every item owner-drawn with its number as data, the active profile checked,
+// the title, the header and the separators inert.
+TEST(MenuEdit, AScriptsMenuBecomesTheTraysOwnerDrawnMenu) {
+    test::TestMachine machine;
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCE(320));
+    ASSERT_TRUE(menu);
+    HMENU popup = GetSubMenu(menu, 0);
+    ASSERT_EQ(GetMenuItemCount(popup), 5);
+    // The title's text, read before it is drawn by its owner.
+    EXPECT_EQ(Text(popup, kTitle, MF_BYCOMMAND), "\xC7\xE0\xE3\xEE\xEB\xEE\xE2\xEE\xEA");
+    EXPECT_TRUE(AppendMenuA(popup, MF_STRING, 3, "\xD1\xE5\xF2\xFC"));
+    EXPECT_TRUE(AppendMenuA(popup, MF_STRING, 7, "\xC1\xE0\xF2\xE0\xF0\xE5\xFF"));
+    const UINT active = 7;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+        UINT position = static_cast<UINT>(i);
+        UINT id = GetMenuItemID(popup, i);
+        UINT flags = MF_BYPOSITION | MF_OWNERDRAW;
+        if (GetMenuState(popup, position, MF_BYPOSITION) & MF_SEPARATOR || id == kTitle ||
+            id == 32774)
+            flags |= MF_SEPARATOR;
+        if (id == active) flags |= MF_CHECKED;
+        EXPECT_TRUE(ModifyMenuA(popup, position, flags, id, reinterpret_cast<LPCSTR>(id + 1000u)))
+            << i;
+    }
+
+    struct Case {
+        UINT id;
+        UINT state;  // GetMenuState and MIIM_TYPE's fType with MIIM_STATE's fState
+    } cases[] = {
+        {kTitle, MF_OWNERDRAW | MF_SEPARATOR},
+        {kGap, MF_OWNERDRAW | MF_SEPARATOR},  // its number kept from the script
+        {32772, MF_OWNERDRAW},
+        {0, MF_OWNERDRAW | MF_SEPARATOR},  // MENUITEM SEPARATOR has none
+        {32774, MF_OWNERDRAW | MF_SEPARATOR},
+        {3, MF_OWNERDRAW},
+        {7, MF_OWNERDRAW | MF_CHECKED},
+    };
+    ASSERT_EQ(GetMenuItemCount(popup), 7);
+    for (UINT position = 0; position < 7; ++position) {
+        const Case& c = cases[position];
+        SCOPED_TRACE(position);
+        EXPECT_EQ(GetMenuItemID(popup, static_cast<int>(position)), c.id);
+        EXPECT_EQ(GetMenuState(popup, position, MF_BYPOSITION), c.state);
+        char text[16] = "unchanged";
+        MENUITEMINFOA info = Info(MIIM_TYPE | MIIM_STATE | MIIM_DATA);
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        ASSERT_TRUE(GetMenuItemInfoA(popup, position, TRUE, &info));
+        EXPECT_EQ(info.fType | info.fState, c.state);
+        EXPECT_EQ(info.dwItemData, c.id + 1000u);
+        EXPECT_EQ(info.cch, 0u);  // an owner-drawn item has no text
+    }
+    // Found by command from the menu bar through its popup.
+    EXPECT_EQ(CheckMenuItem(menu, 3, MF_BYCOMMAND | MF_CHECKED), DWORD(MF_UNCHECKED));
+    EXPECT_EQ(CheckMenuItem(menu, 7, MF_BYCOMMAND | MF_UNCHECKED), DWORD(MF_CHECKED));
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_FALSE(IsMenu(popup));
 }
 
 TEST(MenuEdit, EachCallAnswersAsWindowsForBadMenusAndMissingItems) {
