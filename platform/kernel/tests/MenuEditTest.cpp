@@ -169,6 +169,15 @@ TEST(MenuEdit, ALoadedMenuChangesAsOneMadeByHand) {
     ASSERT_TRUE(GetMenuItemInfoA(menu, 301, FALSE, &info));
     EXPECT_EQ(info.cch, 3u);
     EXPECT_STREQ(cut, "&\xCE\xF2");
+    // The old mask gives a text item's type and text together.
+    char help[16];
+    MENUITEMINFOA old = Info(MIIM_TYPE);
+    old.fType = 0xFFFF;
+    old.dwTypeData = help;
+    old.cch = sizeof help;
+    ASSERT_TRUE(GetMenuItemInfoA(menu, 303, FALSE, &old));
+    EXPECT_EQ(old.fType, UINT(MFT_STRING));
+    EXPECT_EQ(std::string(help, old.cch), "&\xD1\xEF\xF0\xE0\xE2\xEA\xE0");
     MENUITEMINFOA renamed = Info(MIIM_STRING | MIIM_ID);
     renamed.dwTypeData = const_cast<LPSTR>("\xCF\xF3\xF1\xEA");
     renamed.wID = 306;
