@@ -47,6 +47,9 @@ bool ReadExtended(Reader& r, int depth, std::vector<TemplateItem>* items) {
         item.state = state;
         item.id = id;
         item.popup = (flags & 0x01) != 0;
+        // windres writes MENUEX's MENUITEM SEPARATOR as an empty item with number 0, where
+        // Microsoft's compiler writes MFT_SEPARATOR: both mean a separator.
+        if (!item.popup && id == 0 && item.text.empty()) item.type |= MFT_SEPARATOR;
         if (item.popup) {
             if (!r.Align4()) return false;
             if (!r.Get(&item.helpId) || !ReadExtended(r, depth + 1, &item.items)) return false;

@@ -1,5 +1,6 @@
-// LoadMenuA, LoadMenuIndirectA and the calls that read a menu: GetSubMenu,
-// GetMenuItemCount, GetMenuItemID, GetMenuState, GetMenuStringA; IsMenu, DestroyMenu.
+// The process's menus, LoadMenuA, LoadMenuIndirectA and the calls that read a menu:
+// GetSubMenu, GetMenuItemCount, GetMenuItemID, GetMenuState, GetMenuStringA; IsMenu,
+// DestroyMenu. The calls that change one are in MenuEdit.cpp and MenuItemInfo.cpp.
 #include <errhandlingapi.h>
 #include <libloaderapi.h>
 #include <winerror.h>
@@ -27,44 +28,58 @@ State& state() {
     return *s;
 }
 
+constexpr int kMaxDepth = 16;
+
 HMENU Make(const std::vector<TemplateItem>& items) {
     std::vector<Item> made;
     for (const TemplateItem& t : items) {
-        Item item{t.type, t.state, t.id, t.text, HMENU(), t.helpId};
+        Item item;
+        item.type = t.type;
+        item.state = t.state;
+        item.id = t.id;
+        item.text = t.text;
+        item.helpId = t.helpId;
         if (t.popup) item.popup = Make(t.items);
         made.push_back(std::move(item));
     }
-    uint32_t handle = NewUserHandle();
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    s.menus.emplace(handle, std::move(made));
-    return HMENU(handle);
+    std::lock_guard guard(StoreLock());
+    return Add(std::move(made));
 }
 
-std::vector<Item>* Menu(HMENU menu) {
+bool LocateIn(HMENU menu, UINT id, int depth, Place* place) {
+    std::vector<Item>* items = Find(menu);
+    if (items == nullptr || depth > kMaxDepth) return false;
+    for (size_t i = 0; i < items->size(); ++i) {
+        const Item& item = (*items)[i];
+        if (item.popup && LocateIn(item.popup, id, depth + 1, place)) return true;
+        if (item.id == id) {
+            *place = Place{items, i};
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::recursive_mutex& StoreLock() {
+    return state().lock;
+}
+
+std::vector<Item>* Find(HMENU menu) {
     State& s = state();
     auto it = s.menus.find(menu.value);
     return it == s.menus.end() ? nullptr : &it->second;
 }
 
-// The item a call names: by position in `menu`, or by command number in `menu` and,
-// as Windows searches, its submenus.
-const Item* Named(HMENU menu, UINT id, UINT flags, int depth = 0) {
-    std::vector<Item>* items = Menu(menu);
-    if (items == nullptr || depth > 16) return nullptr;
-    if (flags & MF_BYPOSITION) return id < items->size() ? &(*items)[id] : nullptr;
-    for (const Item& item : *items) {
-        if (!item.popup && item.id == id) return &item;
-        if (item.popup) {
-            if (const Item* inner = Named(item.popup, id, flags, depth + 1)) return inner;
-            if (item.id == id) return &item;
-        }
-    }
-    return nullptr;
+HMENU Add(std::vector<Item> items) {
+    uint32_t handle = NewUserHandle();
+    state().menus.emplace(handle, std::move(items));
+    return HMENU(handle);
 }
 
 void Destroy(HMENU menu) {
-    std::vector<Item>* items = Menu(menu);
+    std::vector<Item>* items = Find(menu);
     if (items == nullptr) return;
     std::vector<Item> gone = std::move(*items);
     state().menus.erase(menu.value);
@@ -72,16 +87,24 @@ void Destroy(HMENU menu) {
         if (item.popup) Destroy(item.popup);
 }
 
-}  // namespace
+bool Locate(HMENU menu, UINT item, UINT flags, Place* place) {
+    std::vector<Item>* items = Find(menu);
+    if (items == nullptr) return false;
+    if (flags & MF_BYPOSITION) {
+        if (item >= items->size()) return false;
+        *place = Place{items, item};
+        return true;
+    }
+    return LocateIn(menu, item, 0, place);
+}
 
 HMENU NewMenu(const std::vector<TemplateItem>& items) {
     return Make(items);
 }
 
 bool Items(HMENU menu, std::vector<Item>* items) {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    std::vector<Item>* found = Menu(menu);
+    std::lock_guard guard(StoreLock());
+    std::vector<Item>* found = Find(menu);
     if (found == nullptr) return false;
     *items = *found;
     return true;
@@ -101,6 +124,11 @@ HMENU FromTemplate(const BYTE* data, size_t size) {
         return HMENU();
     }
     return NewMenu(items);
+}
+
+const Item* Named(HMENU menu, UINT item, UINT flags) {
+    Place place;
+    return Locate(menu, item, flags, &place) ? &place.item() : nullptr;
 }
 
 }  // namespace
@@ -128,15 +156,13 @@ HMENU WINAPI LoadMenuIndirectA(const MENUTEMPLATEA* lpMenuTemplate) {
 }
 
 BOOL WINAPI IsMenu(HMENU hMenu) {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    return Menu(hMenu) != nullptr;
+    std::lock_guard guard(StoreLock());
+    return Find(hMenu) != nullptr;
 }
 
 BOOL WINAPI DestroyMenu(HMENU hMenu) {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    if (Menu(hMenu) == nullptr) {
+    std::lock_guard guard(StoreLock());
+    if (Find(hMenu) == nullptr) {
         SetLastError(ERROR_INVALID_MENU_HANDLE);
         return FALSE;
     }
@@ -145,9 +171,8 @@ BOOL WINAPI DestroyMenu(HMENU hMenu) {
 }
 
 HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos) {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    std::vector<Item>* items = Menu(hMenu);
+    std::lock_guard guard(StoreLock());
+    std::vector<Item>* items = Find(hMenu);
     if (items == nullptr) {
         SetLastError(ERROR_INVALID_MENU_HANDLE);
         return HMENU();
@@ -157,9 +182,8 @@ HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos) {
 }
 
 int WINAPI GetMenuItemCount(HMENU hMenu) {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    std::vector<Item>* items = Menu(hMenu);
+    std::lock_guard guard(StoreLock());
+    std::vector<Item>* items = Find(hMenu);
     if (items == nullptr) {
         SetLastError(ERROR_INVALID_MENU_HANDLE);
         return -1;
@@ -169,8 +193,7 @@ int WINAPI GetMenuItemCount(HMENU hMenu) {
 
 // -1 for an item that opens a submenu, or no item at that position.
 UINT WINAPI GetMenuItemID(HMENU hMenu, int nPos) {
-    State& s = state();
-    std::lock_guard guard(s.lock);
+    std::lock_guard guard(StoreLock());
     const Item* item = nPos < 0 ? nullptr : Named(hMenu, static_cast<UINT>(nPos), MF_BYPOSITION);
     if (item == nullptr || item->popup) return static_cast<UINT>(-1);
     return item->id;
@@ -179,9 +202,8 @@ UINT WINAPI GetMenuItemID(HMENU hMenu, int nPos) {
 // The item's MF_ state and type bits; for a submenu MF_POPUP and its item count in the
 // high byte of the low word. -1 when there is no such item.
 UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
-    State& s = state();
-    std::lock_guard guard(s.lock);
-    if (Menu(hMenu) == nullptr) {
+    std::lock_guard guard(StoreLock());
+    if (Find(hMenu) == nullptr) {
         SetLastError(ERROR_INVALID_MENU_HANDLE);
         return static_cast<UINT>(-1);
     }
@@ -189,7 +211,7 @@ UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
     if (item == nullptr) return static_cast<UINT>(-1);
     UINT bits = item->type | item->state;
     if (!item->popup) return bits;
-    std::vector<Item>* inner = Menu(item->popup);
+    std::vector<Item>* inner = Find(item->popup);
     UINT count = inner ? static_cast<UINT>(inner->size()) : 0;
     return (count << 8) | (bits & 0xFF) | MF_POPUP;
 }
@@ -199,9 +221,8 @@ UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
 int WINAPI GetMenuStringA(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT flags) {
     std::u16string text;
     {
-        State& s = state();
-        std::lock_guard guard(s.lock);
-        if (Menu(hMenu) == nullptr) {
+        std::lock_guard guard(StoreLock());
+        if (Find(hMenu) == nullptr) {
             SetLastError(ERROR_INVALID_MENU_HANDLE);
             return 0;
         }
