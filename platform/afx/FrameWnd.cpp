@@ -17,8 +17,8 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
                        CWnd* pParentWnd, LPCSTR lpszMenuName, DWORD dwExStyle,
                        CCreateContext* pContext) {
     if (lpszMenuName != nullptr) {
-        // Menus are resources, and modules carry none yet: the load fails as
-        // it does for a module without resources, and the frame goes.
+        // Windows have no menu bar yet: the frame fails as it would for a
+        // module without that menu, and goes.
         PostNcDestroy();
         SetLastError(1812);  // ERROR_RESOURCE_DATA_NOT_FOUND
         return FALSE;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "ObjectMaps.h"
+
 namespace qw::afx {
 namespace {
 
@@ -55,6 +57,7 @@ void FreeTemporaries() {
     std::unordered_map<uint32_t, std::unique_ptr<CWnd>> map;
     map.swap(Temporaries());
     for (auto& [value, wnd] : map) wnd->m_hWnd = HWND();
+    objects::FreeTemporaries();
 }
 
 }  // namespace qw::afx

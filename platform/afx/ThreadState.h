@@ -15,6 +15,6 @@ MSG& CurrentMessage();
 
 CWnd* FindTemporary(HWND hWnd);
 CWnd* AddTemporary(HWND hWnd);
-void FreeTemporaries();
+void FreeTemporaries();  // the window objects and the drawing objects, DCs and menus
 
 }  // namespace qw::afx

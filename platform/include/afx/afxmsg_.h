@@ -8,7 +8,60 @@
 
 #include <type_traits>
 
+#include "atltypes.h"
+
 class CCmdTarget;
+class CWnd;
+class CDC;
+
+// What the handlers of owner-drawn items and of the mouse take, which the window
+// manager's headers do not declare yet (nothing sends these messages so far). The
+// values and layouts are Windows'; they move to winuser.h with the window layer.
+#ifndef ODT_MENU
+#define ODT_MENU 1
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+#define ODT_BUTTON 4
+#define ODT_STATIC 5
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+#define ODS_SELECTED 0x0001
+#define ODS_GRAYED 0x0002
+#define ODS_DISABLED 0x0004
+#define ODS_CHECKED 0x0008
+#define ODS_FOCUS 0x0010
+typedef struct tagMEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+} MEASUREITEMSTRUCT, *PMEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+typedef struct tagDRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+} DRAWITEMSTRUCT, *PDRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+#endif
+#ifndef WM_MOUSEWHEEL
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
+#endif
+#ifndef MK_LBUTTON
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+#endif
 
 // Calls an entry's handler on the target with the message's parameters; the
 // result is the message's result.
@@ -106,6 +159,98 @@ struct CommandRangeCall {
     }
 };
 
+// The window and DC objects of handles in a message (permanent, else temporary).
+CWnd* WndFromHandle(HWND hWnd);
+CDC* DCFromHandle(HDC hDC);
+
+// Painting, owner-drawn items, the mouse, the keyboard, focus, size and place,
+// unpacked as the class library unpacks them.
+struct EraseBkgndCall {
+    using Handler = BOOL(CDC*);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM) {
+        return (t->*pfn)(DCFromHandle(HDC(static_cast<uint32_t>(w))));
+    }
+};
+// WM_MEASUREITEM and WM_DRAWITEM: the control's id and its record; handled answers TRUE.
+template <class Record>
+struct OwnerCall {
+    using Handler = void(int, Record*);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        (t->*pfn)(static_cast<int>(w), reinterpret_cast<Record*>(l));
+        return TRUE;
+    }
+};
+using MeasureItemCall = OwnerCall<MEASUREITEMSTRUCT>;
+using DrawItemCall = OwnerCall<DRAWITEMSTRUCT>;
+// The mouse's buttons and keys in wParam, the client point in lParam (signed words).
+struct MouseCall {
+    using Handler = void(UINT, CPoint);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        (t->*pfn)(static_cast<UINT>(w), CPoint(l));
+        return 0;
+    }
+};
+// The keys in the low word, the signed turn in the high word, the screen point in lParam.
+struct MouseWheelCall {
+    using Handler = BOOL(UINT, short, CPoint);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        return (t->*pfn)(static_cast<UINT>(w & 0xFFFF), static_cast<short>((w >> 16) & 0xFFFF),
+                         CPoint(l));
+    }
+};
+// The key or character, the repeat count (low word of lParam), the flags (high word).
+struct KeyCall {
+    using Handler = void(UINT, UINT, UINT);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        (t->*pfn)(static_cast<UINT>(w), static_cast<UINT>(l & 0xFFFF),
+                  static_cast<UINT>((l >> 16) & 0xFFFF));
+        return 0;
+    }
+};
+// The window under the cursor, the hit-test code (a signed low word) and the mouse message.
+struct SetCursorCall {
+    using Handler = BOOL(CWnd*, UINT, UINT);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        return (t->*pfn)(WndFromHandle(HWND(static_cast<uint32_t>(w))),
+                         static_cast<UINT>(static_cast<short>(l & 0xFFFF)),
+                         static_cast<UINT>((l >> 16) & 0xFFFF));
+    }
+};
+// The window losing or gaining the focus.
+struct FocusCall {
+    using Handler = void(CWnd*);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM) {
+        (t->*pfn)(WndFromHandle(HWND(static_cast<uint32_t>(w))));
+        return 0;
+    }
+};
+// The kind of change, and the client area's width and height.
+struct SizeCall {
+    using Handler = void(UINT, int, int);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        (t->*pfn)(static_cast<UINT>(w), static_cast<int>(l & 0xFFFF),
+                  static_cast<int>((l >> 16) & 0xFFFF));
+        return 0;
+    }
+};
+// The client area's new origin, signed words.
+struct MoveCall {
+    using Handler = void(int, int);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM, LPARAM l) {
+        (t->*pfn)(static_cast<short>(l & 0xFFFF), static_cast<short>((l >> 16) & 0xFFFF));
+        return 0;
+    }
+};
+
 template <class T, class Kind, auto pfn>
 LRESULT Dispatch(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
     static_assert(std::is_member_function_pointer_v<decltype(pfn)>,
@@ -155,6 +300,30 @@ protected:                                        \
     QW_ON_MESSAGE_KIND(WM_QUERYENDSESSION, QueryEndSessionCall, &ThisClass::OnQueryEndSession)
 #define ON_WM_POWERBROADCAST() \
     QW_ON_MESSAGE_KIND(WM_POWERBROADCAST, PowerBroadcastCall, &ThisClass::OnPowerBroadcast)
+
+#define ON_WM_PAINT() QW_ON_MESSAGE_KIND(WM_PAINT, VoidCall, &ThisClass::OnPaint)
+#define ON_WM_ERASEBKGND() \
+    QW_ON_MESSAGE_KIND(WM_ERASEBKGND, EraseBkgndCall, &ThisClass::OnEraseBkgnd)
+#define ON_WM_MEASUREITEM() \
+    QW_ON_MESSAGE_KIND(WM_MEASUREITEM, MeasureItemCall, &ThisClass::OnMeasureItem)
+#define ON_WM_DRAWITEM() QW_ON_MESSAGE_KIND(WM_DRAWITEM, DrawItemCall, &ThisClass::OnDrawItem)
+#define ON_WM_MOUSEMOVE() QW_ON_MESSAGE_KIND(WM_MOUSEMOVE, MouseCall, &ThisClass::OnMouseMove)
+#define ON_WM_LBUTTONDOWN() QW_ON_MESSAGE_KIND(WM_LBUTTONDOWN, MouseCall, &ThisClass::OnLButtonDown)
+#define ON_WM_LBUTTONUP() QW_ON_MESSAGE_KIND(WM_LBUTTONUP, MouseCall, &ThisClass::OnLButtonUp)
+#define ON_WM_LBUTTONDBLCLK() \
+    QW_ON_MESSAGE_KIND(WM_LBUTTONDBLCLK, MouseCall, &ThisClass::OnLButtonDblClk)
+#define ON_WM_RBUTTONDOWN() QW_ON_MESSAGE_KIND(WM_RBUTTONDOWN, MouseCall, &ThisClass::OnRButtonDown)
+#define ON_WM_RBUTTONUP() QW_ON_MESSAGE_KIND(WM_RBUTTONUP, MouseCall, &ThisClass::OnRButtonUp)
+#define ON_WM_MOUSEWHEEL() \
+    QW_ON_MESSAGE_KIND(WM_MOUSEWHEEL, MouseWheelCall, &ThisClass::OnMouseWheel)
+#define ON_WM_KEYDOWN() QW_ON_MESSAGE_KIND(WM_KEYDOWN, KeyCall, &ThisClass::OnKeyDown)
+#define ON_WM_KEYUP() QW_ON_MESSAGE_KIND(WM_KEYUP, KeyCall, &ThisClass::OnKeyUp)
+#define ON_WM_CHAR() QW_ON_MESSAGE_KIND(WM_CHAR, KeyCall, &ThisClass::OnChar)
+#define ON_WM_SETCURSOR() QW_ON_MESSAGE_KIND(WM_SETCURSOR, SetCursorCall, &ThisClass::OnSetCursor)
+#define ON_WM_SETFOCUS() QW_ON_MESSAGE_KIND(WM_SETFOCUS, FocusCall, &ThisClass::OnSetFocus)
+#define ON_WM_KILLFOCUS() QW_ON_MESSAGE_KIND(WM_KILLFOCUS, FocusCall, &ThisClass::OnKillFocus)
+#define ON_WM_SIZE() QW_ON_MESSAGE_KIND(WM_SIZE, SizeCall, &ThisClass::OnSize)
+#define ON_WM_MOVE() QW_ON_MESSAGE_KIND(WM_MOVE, MoveCall, &ThisClass::OnMove)
 
 // memberFxn: LRESULT (CClass::*)(WPARAM, LPARAM), written &CClass::OnSomething.
 #define ON_MESSAGE(message, memberFxn) QW_ON_MESSAGE_KIND(message, MessageCall, memberFxn)
