@@ -3,6 +3,8 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,52 @@ TEST(Program, ARegisteredMessageFromAnotherProcessReachesTheMainFrame) {
     EXPECT_EQ(posted.exitCode, 0) << posted.err;
     EXPECT_EQ(app.Wait(), 45);
     EXPECT_FALSE(IsWindow(frame));
+    DestroyWindow(waiter);  // the machine's shutdown would wait for it to answer
+}
+
+// The shared objects a process has mapped, as /proc lists them.
+std::string Mappings(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str();
+}
+
+TEST(Program, AFrameworkProgramMapsTheDrawingLayerAndCairoOnlyOnceItDraws) {
+    BootedMachine booted;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "AfxAppDrawWaiter";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND waiter = CreateWindowExA(0, "AfxAppDrawWaiter", "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    ASSERT_TRUE(waiter);
+    const UINT ready = RegisterWindowMessageA("AFX_APP_READY");
+    ASSERT_TRUE(SetTimer(waiter, 1, 10000, nullptr));
+
+    Child app(AppPath(), {"serve", Hex(waiter)});
+    MSG msg{};
+    while (GetMessageA(&msg, HWND(), 0, 0) > 0 && msg.message != ready && msg.message != WM_TIMER)
+        DispatchMessageA(&msg);
+    ASSERT_EQ(msg.message, ready) << "the program did not start";
+    HWND frame(static_cast<uint32_t>(msg.lParam));
+
+    std::string started = Mappings(app.Pid());
+    EXPECT_NE(started.find("/libqwgdi.so"), std::string::npos);
+    EXPECT_EQ(started.find("/libqwgdidraw.so"), std::string::npos);
+    EXPECT_EQ(started.find("/libcairo"), std::string::npos);
+
+    const UINT draw = RegisterWindowMessageA("AFX_APP_DRAW");
+    EXPECT_EQ(SendMessageA(frame, draw, RGB(10, 20, 30), 0), static_cast<LRESULT>(RGB(10, 20, 30)));
+    std::string drawn = Mappings(app.Pid());
+    EXPECT_NE(drawn.find("/libqwgdidraw.so"), std::string::npos);
+    EXPECT_NE(drawn.find("/libcairo"), std::string::npos);
+
+    RunResult posted = booted.Quellwatt({"post", "AfxAppClass", "AFX_APP_QUIT", "0", "0"});
+    EXPECT_EQ(posted.exitCode, 0) << posted.err;
+    EXPECT_EQ(app.Wait(), 40);
+    // Gone before the machine shuts down, which would wait for it to answer the end of the session.
+    DestroyWindow(waiter);
 }
 
 TEST(CommandLine, TheApplicationGetsWhatFollowsTheProgramsName) {

@@ -3,7 +3,9 @@
 //   afx_app serve HWND     a hidden main window of its own class "AfxAppClass",
 //                          title "AfxAppWnd"; posts "AFX_APP_READY" (lParam: the
 //                          window) to HWND; answers "AFX_APP_ADD" with wParam + lParam;
-//                          "AFX_APP_QUIT" destroys the window: exit code 40 + wParam
+//                          "AFX_APP_QUIT" destroys the window: exit code 40 + wParam;
+//                          "AFX_APP_DRAW" fills a pixel of a memory DC with the colour
+//                          wParam and answers the pixel read back (its first drawing)
 // Either way it first prints its command line and names.
 #include <afxwin.h>
 
@@ -14,17 +16,30 @@ namespace {
 
 const UINT WM_AFX_APP_ADD = RegisterWindowMessageA("AFX_APP_ADD");
 const UINT WM_AFX_APP_QUIT = RegisterWindowMessageA("AFX_APP_QUIT");
+const UINT WM_AFX_APP_DRAW = RegisterWindowMessageA("AFX_APP_DRAW");
 
 class CAppFrame : public CFrameWnd {
 protected:
     afx_msg LRESULT OnAdd(WPARAM w, LPARAM l) { return static_cast<LRESULT>(w) + l; }
     afx_msg LRESULT OnQuit(WPARAM w, LPARAM);
+    afx_msg LRESULT OnDraw(WPARAM w, LPARAM) {
+        CDC dc;
+        CBitmap bitmap;
+        if (!dc.CreateCompatibleDC(nullptr) || !bitmap.CreateBitmap(2, 2, 1, 32, nullptr))
+            return -1;
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 2, 2, static_cast<COLORREF>(w));
+        COLORREF pixel = dc.GetPixel(1, 1);
+        dc.SelectObject(old);
+        return static_cast<LRESULT>(pixel);
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CAppFrame, CFrameWnd)
 ON_REGISTERED_MESSAGE(WM_AFX_APP_ADD, &CAppFrame::OnAdd)
 ON_REGISTERED_MESSAGE(WM_AFX_APP_QUIT, &CAppFrame::OnQuit)
+ON_REGISTERED_MESSAGE(WM_AFX_APP_DRAW, &CAppFrame::OnDraw)
 END_MESSAGE_MAP()
 
 class CTestApp : public CWinApp {
