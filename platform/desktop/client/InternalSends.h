@@ -8,10 +8,13 @@
 namespace qw::desktop {
 
 enum InternalOp : UINT {
-    kOpShowWindow = 1,  // wParam: nCmdShow
+    kOpShowWindow = 1,    // wParam: nCmdShow
+    kOpSetWindowPos = 2,  // wParam: x, y, cx, cy (16 bits each); lParam: insert-after, flags << 32
 };
 
 // Runs `op` for `hwnd` in its owning thread; the result goes back to the asker.
 LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM lParam);
+// kOpSetWindowPos in the owning thread (client/Geometry.cpp).
+LRESULT RunPlacement(HWND hwnd, WPARAM packed, LPARAM afterAndFlags);
 
 }  // namespace qw::desktop

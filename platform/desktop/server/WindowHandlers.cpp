@@ -38,9 +38,9 @@ void ChildrenDepthFirst(Desktop& d, uint32_t hwnd, std::vector<HWND>* out) {
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::CreateRequest& request, proto::CreateReply& reply) {
-    ServerWindow* w =
-        sender.desktop.MakeWindow(sender, request.className, request.style, request.exStyle,
-                                  request.parent.value, &reply.error);
+    ServerWindow* w = sender.desktop.MakeWindow(sender, request.className, request.style,
+                                                request.exStyle, request.parent.value, request.x,
+                                                request.y, request.cx, request.cy, &reply.error);
     if (w != nullptr) reply.hwnd = HWND(w->hwnd);
     return Verdict::Ok;
 }
@@ -96,6 +96,15 @@ Verdict Handle(Client& sender, const proto::SetStyleRequest& request, proto::Set
         reply.previous = w->exStyle;
         sender.desktop.SetExStyle(*w, request.value);
     }
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::PlaceRequest& request, proto::PlaceReply& reply) {
+    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    if (request.right < request.left || request.bottom < request.top)
+        return Misbehaved("an inverted window rectangle");
+    sender.desktop.Place(*w, RECT{request.left, request.top, request.right, request.bottom});
     return Verdict::Ok;
 }
 

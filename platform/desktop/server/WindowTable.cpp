@@ -3,6 +3,7 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include "desktop/protocol/NonClient.h"
 #include "desktop/server/AtomTable.h"
 #include "desktop/server/Client.h"
 #include "kernel/CodePage.h"
@@ -42,7 +43,8 @@ uint32_t WindowTable::Root(uint32_t hwnd) const {
 }
 
 ServerWindow* WindowTable::Make(Client& owner, const std::string& className, uint32_t style,
-                                uint32_t exStyle, uint32_t parent, uint32_t* error) {
+                                uint32_t exStyle, uint32_t parent, const RECT& window,
+                                uint32_t* error) {
     if (className.empty() || className.size() > kMaxAtomName) {
         *error = ERROR_INVALID_PARAMETER;
         return nullptr;
@@ -79,6 +81,8 @@ ServerWindow* WindowTable::Make(Client& owner, const std::string& className, uin
     w.style = style & ~static_cast<uint32_t>(WS_VISIBLE);
     w.exStyle = exStyle;
     w.messageOnly = messageOnly;
+    w.windowRect = window;
+    w.clientRect = ClientOf(window, w.style, exStyle);
     w.className = className;
     w.classKey = codepage::FoldAnsi(className);
     w.age = nextAge_++;

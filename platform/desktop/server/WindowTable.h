@@ -29,7 +29,7 @@ public:
     // Makes and publishes a window for `owner`'s thread; null with *error when
     // the arguments are refused or no handle is left.
     ServerWindow* Make(Client& owner, const std::string& className, uint32_t style,
-                       uint32_t exStyle, uint32_t parent, uint32_t* error);
+                       uint32_t exStyle, uint32_t parent, const RECT& window, uint32_t* error);
     // Publishes what changed in a live window's shared fields.
     void Changed(const ServerWindow& window) { shared_.Update(window); }
     // Takes the window out of both tables (nothing else: see Desktop::RemoveWindow).

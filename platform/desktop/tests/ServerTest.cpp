@@ -93,7 +93,7 @@ TEST_F(Server, DropsAClientThatSendsGarbageAndKeepsServing) {
          "refused Send (36 bytes): unknown flags 0x00000080"},
         {"a window asked for on a control connection",
          control + Frame(CreateRequest{"X", 0, 0, HWND()}),
-         "refused Create (17 bytes): not open to a control connection"},
+         "refused Create (33 bytes): not open to a control connection"},
     };
     size_t seen = 0;
     for (const Case& c : cases) {
