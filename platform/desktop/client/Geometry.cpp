@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "desktop/client/InternalSends.h"
 #include "desktop/client/ThreadQueue.h"
@@ -128,6 +129,10 @@ BOOL PlaceOwn(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT fl
         RECT r{origin.x + pos.x, origin.y + pos.y, origin.x + pos.x + std::max(pos.cx, 0),
                origin.y + pos.y + std::max(pos.cy, 0)};
         if (!Place(q, hwnd, r)) return FALSE;
+    }
+    if (!(flags & SWP_NOZORDER)) {
+        proto::RestackReply reply;
+        if (!q.CallChecked(proto::RestackRequest{hwnd, pos.hwndInsertAfter}, &reply)) return FALSE;
     }
     if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
         if (!SetVisible(q, hwnd, f, (flags & SWP_SHOWWINDOW) != 0)) return FALSE;
@@ -279,9 +284,19 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The order of windows is not kept yet: a call that would change it fails.
-    if (!(uFlags & SWP_NOZORDER)) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+    uint32_t after = hWndInsertAfter.value;
+    WindowFacts sibling;
+    if (!(uFlags & SWP_NOZORDER) && after != HWND_TOP.value && after != HWND_BOTTOM.value &&
+        after != HWND_TOPMOST.value && after != HWND_NOTOPMOST.value &&
+        !q.Facts(hWndInsertAfter, &sibling)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    // A window goes after one of its siblings only.
+    auto parentOf = [](const WindowFacts& w) { return (w.style & WS_CHILD) ? w.parent : 0u; };
+    if (!(uFlags & SWP_NOZORDER) && after > HWND_BOTTOM.value && after < HWND_NOTOPMOST.value &&
+        (parentOf(sibling) != parentOf(f) || sibling.messageOnly != f.messageOnly)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (f.pid == q.Pid() && f.tid == q.Tid())
@@ -300,4 +315,61 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
     return SetWindowPos(hWnd, HWND(), X, Y, nWidth, nHeight,
                         SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
+
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
+    ThreadQueue& q = ThreadQueue::Current();
+    bool desktop = hWnd.value == kDesktopWindow;
+    WindowFacts f;
+    if (!desktop && !q.Facts(hWnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return HWND();
+    }
+    if (uCmd == GW_OWNER) return desktop ? HWND() : HWND(f.owner);
+    if (uCmd == GW_ENABLEDPOPUP) {
+        SetLastError(ERROR_NOT_SUPPORTED);  // no disabled owners with popups yet
+        return HWND();
+    }
+    if (uCmd > GW_CHILD) {
+        SetLastError(ERROR_INVALID_GW_COMMAND);
+        return HWND();
+    }
+    if (desktop && uCmd != GW_CHILD) return HWND();  // the desktop has no siblings
+    proto::RelatedReply reply;
+    if (!q.CallChecked(proto::RelatedRequest{desktop ? HWND() : hWnd, uCmd}, &reply)) return HWND();
+    return reply.related;
+}
+
+BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+    ThreadQueue& q = ThreadQueue::Current();
+    std::vector<HWND> all;
+    if (!hWndParent) {
+        // As EnumWindows: the top-level windows.
+        proto::TopWindowsReply top;
+        if (!q.Call(proto::TopWindowsRequest{}, &top)) return FALSE;
+        all = std::move(top.windows);
+    } else {
+        proto::FamilyReply family;
+        HWND parent = hWndParent.value == kDesktopWindow ? HWND() : hWndParent;
+        if (!parent) {
+            // The desktop's descendants: every top-level window with its own.
+            proto::TopWindowsReply top;
+            if (!q.Call(proto::TopWindowsRequest{}, &top)) return FALSE;
+            for (HWND h : top.windows) {
+                all.push_back(h);
+                proto::FamilyReply own;
+                if (q.Call(proto::FamilyRequest{h}, &own) && own.error == 0)
+                    all.insert(all.end(), own.children.begin(), own.children.end());
+            }
+        } else {
+            if (!q.CallChecked(proto::FamilyRequest{parent}, &family)) return FALSE;
+            all = std::move(family.children);
+        }
+    }
+    if (lpEnumFunc == nullptr) return FALSE;
+    // The windows as they were when the call began; one destroyed meanwhile is skipped.
+    WindowFacts f;
+    for (HWND h : all)
+        if (q.Facts(h, &f) && !lpEnumFunc(h, lParam)) break;
+    return TRUE;
 }

@@ -6,11 +6,13 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "BootedMachine.h"
 #include "Peer.h"
@@ -351,23 +353,151 @@ TEST_F(Geometry, SetWindowPosRefusesWhatItCannotDo) {
     struct Refusal {
         const char* what;
         HWND target;
+        HWND after;
         UINT flags;
         DWORD error;
     } cases[] = {
-        {"no such window", HWND(0x00ABCDEF), SWP_NOZORDER, ERROR_INVALID_WINDOW_HANDLE},
-        {"an unknown flag", hwnd, SWP_NOZORDER | 0x8000, ERROR_INVALID_PARAMETER},
-        // The order of windows is not kept yet.
-        {"a change of order", hwnd, 0, ERROR_NOT_SUPPORTED},
+        {"no such window", HWND(0x00ABCDEF), HWND_TOP, SWP_NOZORDER, ERROR_INVALID_WINDOW_HANDLE},
+        {"an unknown flag", hwnd, HWND_TOP, SWP_NOZORDER | 0x8000, ERROR_INVALID_PARAMETER},
+        {"after no window", hwnd, HWND(0x00ABCDEF), 0, ERROR_INVALID_WINDOW_HANDLE},
+        {"after a window that is no sibling", hwnd, HWND(0), 0, ERROR_INVALID_PARAMETER},
     };
+    HWND child = Make(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    cases[3].after = child;
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
         received.Clear();
         SetLastError(kSentinel);
-        EXPECT_FALSE(SetWindowPos(c.target, HWND_TOPMOST, 1, 2, 3, 4, c.flags));
+        EXPECT_FALSE(SetWindowPos(c.target, c.after, 1, 2, 3, 4, c.flags));
         EXPECT_EQ(GetLastError(), c.error);
         EXPECT_TRUE(received.Received().empty());
     }
     EXPECT_EQ(Show(WindowRect(hwnd)), Show(RECT{0, 0, 10, 10}));
+}
+
+// The windows from `first` on, following GW_HWNDNEXT.
+std::vector<uint32_t> Order(HWND first) {
+    std::vector<uint32_t> out;
+    for (HWND h = first; h && out.size() < 100; h = GetWindow(h, GW_HWNDNEXT))
+        out.push_back(h.value);
+    return out;
+}
+
+TEST_F(Geometry, SiblingsAreInTheOrderSetWindowPosGivesThem) {
+    HWND a = Make(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    HWND b = Make(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    HWND c = Make(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    ASSERT_TRUE(a && b && c);
+    // A new window goes on top.
+    EXPECT_EQ(Order(GetWindow(parent, GW_CHILD)), (std::vector{c.value, b.value, a.value}));
+    struct Step {
+        const char* what;
+        HWND window;
+        HWND after;
+        std::vector<uint32_t> order;
+    } steps[] = {
+        {"to the top", a, HWND_TOP, {a.value, c.value, b.value}},
+        {"to the bottom", a, HWND_BOTTOM, {c.value, b.value, a.value}},
+        {"after a sibling below", c, b, {b.value, c.value, a.value}},
+        {"after a sibling above", a, b, {b.value, a.value, c.value}},
+        {"topmost means the top for a child", c, HWND_TOPMOST, {c.value, b.value, a.value}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        received.Clear();
+        EXPECT_TRUE(SetWindowPos(s.window, s.after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        EXPECT_EQ(Order(GetWindow(parent, GW_CHILD)), s.order);
+        EXPECT_EQ(GetWindow(a, GW_HWNDFIRST), HWND(s.order.front()));
+        EXPECT_EQ(GetWindow(a, GW_HWNDLAST), HWND(s.order.back()));
+        EXPECT_EQ(GetWindow(HWND(s.order[1]), GW_HWNDPREV), HWND(s.order[0]));
+        EXPECT_TRUE(received.Saw({WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+    }
+    EXPECT_FALSE(GetWindowLongPtrA(c, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetLastError(kSentinel);
+    EXPECT_FALSE(GetWindow(a, GW_CHILD));
+    EXPECT_FALSE(GetWindow(HWND(steps[4].order.back()), GW_HWNDNEXT));
+    EXPECT_FALSE(GetWindow(c, GW_HWNDPREV));
+    EXPECT_EQ(GetLastError(), kSentinel);  // none is no failure
+}
+
+TEST_F(Geometry, TopmostWindowsStayAboveTheOthers) {
+    HWND x = Make(WS_POPUP, 0, 0, 0, 5, 5);
+    HWND y = Make(WS_POPUP, 0, 0, 0, 5, 5);
+    ASSERT_TRUE(x && y);
+    auto topmost = [](HWND h) { return (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    EXPECT_EQ(GetWindow(x, GW_HWNDFIRST), y);
+    EXPECT_TRUE(SetWindowPos(x, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_TRUE(topmost(x));
+    EXPECT_EQ(GetWindow(y, GW_HWNDFIRST), x);
+    // A new window, or one brought to the top, goes below the topmost ones.
+    HWND z = Make(WS_POPUP, 0, 0, 0, 5, 5);
+    EXPECT_EQ(GetWindow(x, GW_HWNDNEXT), z);
+    EXPECT_TRUE(SetWindowPos(y, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(Order(x).size() >= 3 ? Order(x)[1] : 0u, y.value);
+    EXPECT_TRUE(SetWindowPos(y, x, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetWindow(x, GW_HWNDNEXT), y);
+    // Made topmost at creation, it starts above the others too.
+    HWND w = Make(WS_POPUP, WS_EX_TOPMOST, 0, 0, 5, 5);
+    EXPECT_EQ(GetWindow(y, GW_HWNDFIRST), w);
+    EXPECT_TRUE(SetWindowPos(x, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(topmost(x));
+    EXPECT_EQ(GetWindow(w, GW_HWNDNEXT), x);  // on top of the windows that are not topmost
+    EXPECT_TRUE(SetWindowPos(w, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_FALSE(topmost(w));  // sent to the bottom, it is topmost no more
+    EXPECT_EQ(GetWindow(x, GW_HWNDLAST), w);
+    // The desktop's first child is the top-level window on top.
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), GetWindow(w, GW_HWNDFIRST));
+}
+
+TEST_F(Geometry, GetWindowAndEnumChildWindowsFailAsWindows) {
+    HWND owned = Make(WS_POPUP, 0, 0, 0, 5, 5, parent);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), parent);
+    EXPECT_FALSE(GetWindow(parent, GW_OWNER));
+    struct Case {
+        HWND hwnd;
+        UINT cmd;
+        DWORD error;
+    } cases[] = {
+        {HWND(0x00ABCDEF), GW_CHILD, ERROR_INVALID_WINDOW_HANDLE},
+        {parent, 7, ERROR_INVALID_GW_COMMAND},
+    };
+    for (const Case& c : cases) {
+        SetLastError(kSentinel);
+        EXPECT_FALSE(GetWindow(c.hwnd, c.cmd));
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    SetLastError(kSentinel);
+    EXPECT_FALSE(EnumChildWindows(
+        HWND(0x00ABCDEF), [](HWND, LPARAM) { return TRUE; }, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(Geometry, EnumChildWindowsGoesDepthFirstInZOrderAndStopsWhenTold) {
+    HWND a = Make(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    HWND a1 = Make(WS_CHILD, 0, 0, 0, 5, 5, a);
+    HWND b = Make(WS_CHILD, 0, 0, 0, 5, 5, parent);
+    HWND a2 = Make(WS_CHILD, 0, 0, 0, 5, 5, a);
+    struct Walk {
+        std::vector<uint32_t> seen;
+        size_t stopAfter = 100;
+    };
+    auto visit = [](HWND h, LPARAM lp) -> BOOL {
+        auto* walk = reinterpret_cast<Walk*>(lp);
+        walk->seen.push_back(h.value);
+        return walk->seen.size() < walk->stopAfter ? TRUE : FALSE;
+    };
+    Walk all;
+    EXPECT_TRUE(EnumChildWindows(parent, visit, reinterpret_cast<LPARAM>(&all)));
+    EXPECT_EQ(all.seen, (std::vector{b.value, a.value, a2.value, a1.value}));
+    Walk two;
+    two.stopAfter = 2;
+    EnumChildWindows(parent, visit, reinterpret_cast<LPARAM>(&two));
+    EXPECT_EQ(two.seen, (std::vector{b.value, a.value}));
+    // NULL is EnumWindows: the top-level windows only.
+    Walk top;
+    EnumChildWindows(HWND(), visit, reinterpret_cast<LPARAM>(&top));
+    EXPECT_NE(std::find(top.seen.begin(), top.seen.end(), parent.value), top.seen.end());
+    EXPECT_EQ(std::find(top.seen.begin(), top.seen.end(), a.value), top.seen.end());
 }
 
 TEST_F(Geometry, ChildrenMoveWithTheirParentAndPointsMapBetweenClientAreas) {
@@ -466,6 +596,14 @@ TEST_F(GeometryAcrossProcesses, AnotherProcesssWindowIsReadHereAndPlacedByItsOwn
     EXPECT_TRUE(MoveWindow(hwnd, -20, 5, 200, 150, TRUE));
     EXPECT_EQ(peer.Expect("wm_move "), "-16 28");
     EXPECT_EQ(Show(WindowRect(hwnd)), Show(RECT{-20, 5, 180, 155}));
+
+    // Its order among the top-level windows changes there too, and is seen here.
+    HWND other = Handle(peer.Ask("window PeerClass Other", "hwnd "));
+    EXPECT_EQ(GetWindow(hwnd, GW_HWNDFIRST), other);
+    EXPECT_TRUE(SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(peer.Expect("wm_poschanged "), "-20 5 200 150 0x00000003");
+    EXPECT_EQ(GetWindow(other, GW_HWNDFIRST), hwnd);
+    EXPECT_TRUE(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
 TEST_F(GeometryAcrossProcesses, AnotherProcessReadsAndPlacesAWindowOfThisOne) {
