@@ -199,6 +199,29 @@ void DefPositionChanged(HWND hwnd, const WINDOWPOS* pos) {
                                       f.clientRect.bottom - f.clientRect.top));
 }
 
+LRESULT EnableOwn(HWND hwnd, BOOL enable) {
+    ThreadQueue& q = ThreadQueue::Current();
+    WindowFacts f;
+    if (!q.Facts(hwnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    bool wasDisabled = (f.style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    // A window being disabled first hears WM_CANCELMODE; the change comes with WM_ENABLE.
+    if (!enable) {
+        SendToOwnProcedure(hwnd, WM_CANCELMODE, 0, 0);
+        if (!q.Facts(hwnd, &f)) return wasDisabled ? TRUE : FALSE;
+    }
+    uint32_t style =
+        enable ? (f.style & ~static_cast<uint32_t>(WS_DISABLED)) : (f.style | WS_DISABLED);
+    proto::SetStyleReply reply;
+    if (!q.CallChecked(proto::SetStyleRequest{hwnd, 0, style}, &reply))
+        return wasDisabled ? TRUE : FALSE;
+    SendToOwnProcedure(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
 LRESULT RunPlacement(HWND hwnd, WPARAM packed, LPARAM afterAndFlags) {
     auto bits = static_cast<uint64_t>(afterAndFlags);
     return PlaceOwn(hwnd, HWND(static_cast<uint32_t>(bits)), Unpack16(packed, 0),
@@ -372,4 +395,36 @@ BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lPa
     for (HWND h : all)
         if (q.Facts(h, &f) && !lpEnumFunc(h, lParam)) break;
     return TRUE;
+}
+
+BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
+    ThreadQueue& q = ThreadQueue::Current();
+    WindowFacts f;
+    if (!q.Facts(hWnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (f.pid == q.Pid() && f.tid == q.Tid()) return static_cast<BOOL>(EnableOwn(hWnd, bEnable));
+    // Another thread's window: its own thread changes it and hears WM_ENABLE.
+    LRESULT result = 0;
+    if (!q.Sends().SendInternal(hWnd, kOpEnableWindow, bEnable ? 1 : 0, 0, &result)) return FALSE;
+    return result != 0 ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsWindowEnabled(HWND hWnd) {
+    WindowFacts f;
+    if (!ThreadQueue::Current().Facts(hWnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return (f.style & WS_DISABLED) ? FALSE : TRUE;
+}
+
+BOOL WINAPI IsIconic(HWND hWnd) {
+    WindowFacts f;
+    if (!ThreadQueue::Current().Facts(hWnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return (f.style & WS_MINIMIZE) ? TRUE : FALSE;
 }

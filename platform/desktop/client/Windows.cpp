@@ -104,6 +104,8 @@ LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM lParam) {
             return ShowOwn(hwnd, static_cast<int>(wParam));
         case kOpSetWindowPos:
             return RunPlacement(hwnd, wParam, lParam);
+        case kOpEnableWindow:
+            return EnableOwn(hwnd, wParam != 0 ? TRUE : FALSE);
         default:
             return 0;
     }

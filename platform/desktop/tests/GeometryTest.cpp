@@ -500,6 +500,43 @@ TEST_F(Geometry, EnumChildWindowsGoesDepthFirstInZOrderAndStopsWhenTold) {
     EXPECT_EQ(std::find(top.seen.begin(), top.seen.end(), a.value), top.seen.end());
 }
 
+TEST_F(Geometry, EnableWindowTellsTheWindowOnlyWhenItsStateChanges) {
+    HWND hwnd = Make(WS_POPUP, 0, 0, 0, 5, 5);
+    ASSERT_TRUE(hwnd);
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+    received.Clear();
+    EXPECT_FALSE(EnableWindow(hwnd, FALSE));  // it was enabled
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+    EXPECT_TRUE(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_DISABLED);
+    EXPECT_TRUE(EnableWindow(hwnd, FALSE));  // it was disabled: nothing is sent
+    EXPECT_TRUE(EnableWindow(hwnd, TRUE));
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+    EXPECT_FALSE(EnableWindow(hwnd, TRUE));
+    EXPECT_TRUE(received.Saw({
+        {hwnd, WM_CANCELMODE},
+        {hwnd, WM_ENABLE, FALSE, 0},
+        {hwnd, WM_ENABLE, TRUE, 0},
+    }));
+    // Made disabled, it is so from the start.
+    HWND disabled = Make(WS_POPUP | WS_DISABLED, 0, 0, 0, 5, 5);
+    EXPECT_FALSE(IsWindowEnabled(disabled));
+}
+
+TEST_F(Geometry, IsIconicTellsAMinimizedWindow) {
+    HWND plain = Make(WS_POPUP, 0, 0, 0, 5, 5);
+    HWND iconic = Make(WS_POPUP | WS_MINIMIZE, 0, 0, 0, 5, 5);
+    EXPECT_FALSE(IsIconic(plain));
+    EXPECT_TRUE(IsIconic(iconic));
+    for (auto call : {IsIconic, IsWindowEnabled}) {
+        SetLastError(kSentinel);
+        EXPECT_FALSE(call(HWND(0x00ABCDEF)));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    }
+    SetLastError(kSentinel);
+    EXPECT_FALSE(EnableWindow(HWND(0x00ABCDEF), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
 TEST_F(Geometry, ChildrenMoveWithTheirParentAndPointsMapBetweenClientAreas) {
     HWND child = Make(WS_CHILD | WS_BORDER, 0, 10, 20, 50, 30, parent);
     HWND grandchild = Make(WS_CHILD, 0, 5, 5, 10, 10, child);
@@ -604,6 +641,14 @@ TEST_F(GeometryAcrossProcesses, AnotherProcesssWindowIsReadHereAndPlacedByItsOwn
     EXPECT_EQ(peer.Expect("wm_poschanged "), "-20 5 200 150 0x00000003");
     EXPECT_EQ(GetWindow(other, GW_HWNDFIRST), hwnd);
     EXPECT_TRUE(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+    // Disabled there, with WM_ENABLE on its own thread, and seen so here.
+    EXPECT_FALSE(EnableWindow(hwnd, FALSE));
+    EXPECT_EQ(peer.Expect("wm_enable "), "0");
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+    EXPECT_TRUE(EnableWindow(hwnd, TRUE));
+    EXPECT_EQ(peer.Expect("wm_enable "), "1");
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
 }
 
 TEST_F(GeometryAcrossProcesses, AnotherProcessReadsAndPlacesAWindowOfThisOne) {

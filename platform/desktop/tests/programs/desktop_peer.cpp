@@ -25,7 +25,7 @@
 // and print it (count N) on WM_USER+6, and answer WM_USER+7 with 1 when a
 // WM_USER+8 waits in its queue (taking it). They print what the placement
 // messages carry: wm_poschanging X Y CX CY FLAGS, wm_poschanged (the same),
-// wm_move X Y, wm_size KIND CX CY.
+// wm_move X Y, wm_size KIND CX CY, and wm_enable BENABLE.
 #include <errhandlingapi.h>
 #include <libloaderapi.h>
 #include <qwsubsystem.h>
@@ -102,6 +102,9 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 std::to_string(pos->cx) + " " + std::to_string(pos->cy) + " " + Hex(pos->flags));
             return DefWindowProcA(hwnd, msg, wp, lp);
         }
+        case WM_ENABLE:
+            Say("wm_enable " + std::to_string(wp));
+            return 0;
         case WM_MOVE:
             Say("wm_move " + std::to_string(static_cast<short>(LOWORD(lp))) + " " +
                 std::to_string(static_cast<short>(HIWORD(lp))));
