@@ -7,11 +7,13 @@
 #include <winuser.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BootedMachine.h"
@@ -535,6 +537,33 @@ TEST_F(Geometry, IsIconicTellsAMinimizedWindow) {
     SetLastError(kSentinel);
     EXPECT_FALSE(EnableWindow(HWND(0x00ABCDEF), TRUE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(Geometry, AReaderNeverSeesARectangleHalfMoved) {
+    HWND hwnd = Make(WS_POPUP, 0, 0, 0, 10, 10);
+    ASSERT_TRUE(hwnd);
+    std::atomic<bool> done{false};
+    std::atomic<long> torn{0}, reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            RECT r{};
+            if (!GetWindowRect(hwnd, &r)) continue;
+            ++reads;
+            bool first = r.left == 0 && r.top == 0 && r.right == 10 && r.bottom == 10;
+            bool second = r.left == 1000 && r.top == 700 && r.right == 1020 && r.bottom == 720;
+            if (!first && !second) ++torn;
+        }
+    });
+    for (int i = 0; i < 3000; ++i) {
+        bool odd = i % 2 != 0;
+        ASSERT_TRUE(SetWindowPos(hwnd, HWND(), odd ? 1000 : 0, odd ? 700 : 0, odd ? 20 : 10,
+                                 odd ? 20 : 10, SWP_NOZORDER | SWP_NOACTIVATE));
+    }
+    while (reads.load() == 0)
+        std::this_thread::yield();  // a reader that had no turn proves nothing
+    done = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
 }
 
 TEST_F(Geometry, ChildrenMoveWithTheirParentAndPointsMapBetweenClientAreas) {
