@@ -214,10 +214,10 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     // Owned windows go first, each with its own destruction.
     for (HWND owned : family.owned)
         if (q.Owns(owned)) DestroyWindow(owned);
-    if (f.style & WS_VISIBLE) {
-        uint32_t previous = 0;
-        SetStyleOf(q, hWnd, 0, f.style & ~static_cast<uint32_t>(WS_VISIBLE), &previous);
-    }
+    // A visible window is hidden first, with SetWindowPos's messages.
+    if (f.style & WS_VISIBLE)
+        PlaceOwn(hWnd, HWND(), 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     std::vector<HWND> ours;
     for (HWND child : family.children) {
         if (!q.Owns(child)) continue;

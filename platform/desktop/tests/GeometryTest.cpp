@@ -259,6 +259,15 @@ TEST_F(Geometry, CreationSendsThePlacementMessagesInWindowsOrder) {
         {top, WM_WINDOWPOSCHANGED},
     }));
     received.Clear();
+    // Destroyed, a visible window is hidden first, as SetWindowPos hides it.
+    ASSERT_TRUE(DestroyWindow(top));
+    EXPECT_TRUE(received.Saw({
+        {top, WM_WINDOWPOSCHANGING},
+        {top, WM_WINDOWPOSCHANGED},
+        {top, WM_DESTROY},
+        {top, WM_NCDESTROY},
+    }));
+    received.Clear();
     // A child is not asked for its limits, and hears its place in its parent's client area.
     HWND child = Make(WS_CHILD | WS_BORDER, 0, 10, 10, 50, 30, parent);
     ASSERT_TRUE(child);
