@@ -100,10 +100,10 @@ Verdict Handle(Client& sender, const proto::SetStyleRequest& request, proto::Set
 }
 
 Verdict Handle(Client& sender, const proto::PlaceRequest& request, proto::PlaceReply& reply) {
-    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
-    if (w == nullptr) return Verdict::Ok;
     if (request.right < request.left || request.bottom < request.top)
         return Misbehaved("an inverted window rectangle");
+    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
     sender.desktop.Place(*w, RECT{request.left, request.top, request.right, request.bottom});
     return Verdict::Ok;
 }
