@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "desktop/client/Geometry.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
 
@@ -62,6 +63,12 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(OwnText(hWnd).size());
+        case WM_WINDOWPOSCHANGING:
+            DefPositionChanging(hWnd, reinterpret_cast<WINDOWPOS*>(lParam));
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            DefPositionChanged(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+            return 0;
         case WM_CLOSE:
             DestroyWindow(hWnd);
             return 0;

@@ -8,10 +8,16 @@
 namespace qw::desktop {
 
 enum InternalOp : UINT {
-    kOpShowWindow = 1,  // wParam: nCmdShow
+    kOpShowWindow = 1,    // wParam: nCmdShow
+    kOpSetWindowPos = 2,  // wParam: x, y, cx, cy (16 bits each); lParam: insert-after, flags << 32
+    kOpEnableWindow = 3,  // wParam: bEnable
 };
 
 // Runs `op` for `hwnd` in its owning thread; the result goes back to the asker.
 LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM lParam);
+// kOpSetWindowPos in the owning thread (client/Geometry.cpp).
+LRESULT RunPlacement(HWND hwnd, WPARAM packed, LPARAM afterAndFlags);
+// kOpEnableWindow in the owning thread (client/Geometry.cpp).
+LRESULT EnableOwn(HWND hwnd, BOOL enable);
 
 }  // namespace qw::desktop

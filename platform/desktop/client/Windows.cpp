@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/client/Atoms.h"
+#include "desktop/client/Geometry.h"
 #include "desktop/client/Hierarchy.h"
 #include "desktop/client/Hooks.h"
 #include "desktop/client/InternalSends.h"
@@ -40,13 +41,13 @@ BOOL ShowOwn(HWND hwnd, int cmd) {
     bool was = (f.style & WS_VISIBLE) != 0;
     bool show = cmd != SW_HIDE;
     if (show != was) {
-        // WM_SHOWWINDOW comes before the window changes.
+        // WM_SHOWWINDOW comes before the window changes, which SetWindowPos does
+        // with its messages.
         SendToOwnProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!q.Facts(hwnd, &f)) return was ? TRUE : FALSE;
-        uint32_t previous = 0;
-        uint32_t style =
-            show ? (f.style | WS_VISIBLE) : (f.style & ~static_cast<uint32_t>(WS_VISIBLE));
-        SetStyleOf(q, hwnd, 0, style, &previous);
+        PlaceOwn(hwnd, HWND(), 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                     (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
     return was ? TRUE : FALSE;
 }
@@ -97,10 +98,14 @@ LRESULT SendToProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool 
     return result;
 }
 
-LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM) {
+LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     switch (op) {
         case kOpShowWindow:
             return ShowOwn(hwnd, static_cast<int>(wParam));
+        case kOpSetWindowPos:
+            return RunPlacement(hwnd, wParam, lParam);
+        case kOpEnableWindow:
+            return EnableOwn(hwnd, wParam != 0 ? TRUE : FALSE);
         default:
             return 0;
     }
@@ -141,7 +146,9 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return HWND();
     }
     proto::CreateReply created;
-    if (!q.CallChecked(proto::CreateRequest{cls->name, dwStyle, dwExStyle, hWndParent}, &created))
+    if (!q.CallChecked(
+            proto::CreateRequest{cls->name, dwStyle, dwExStyle, hWndParent, X, Y, nWidth, nHeight},
+            &created))
         return HWND();
     HWND hwnd = created.hwnd;
     auto w = std::make_shared<LocalWindow>();
@@ -166,6 +173,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                      lpWindowName,
                      lpClassName,
                      dwExStyle};
+    PlaceAtCreation(hwnd, &cs);
     if (!SendToOwnProcedure(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         // A window that fails WM_NCCREATE still hears WM_NCDESTROY, as on Windows.
         Discard(q, hwnd);
@@ -176,6 +184,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return HWND();
     }
     if (!IsWindow(hwnd)) return HWND();  // the window procedure destroyed it meanwhile
+    TellSizeAndPosition(hwnd);
+    if (!IsWindow(hwnd)) return HWND();
     if (dwStyle & WS_VISIBLE) ShowOwn(hwnd, SW_SHOW);
     return hwnd;
 }
@@ -204,10 +214,10 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     // Owned windows go first, each with its own destruction.
     for (HWND owned : family.owned)
         if (q.Owns(owned)) DestroyWindow(owned);
-    if (f.style & WS_VISIBLE) {
-        uint32_t previous = 0;
-        SetStyleOf(q, hWnd, 0, f.style & ~static_cast<uint32_t>(WS_VISIBLE), &previous);
-    }
+    // A visible window is hidden first, with SetWindowPos's messages.
+    if (f.style & WS_VISIBLE)
+        PlaceOwn(hWnd, HWND(), 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     std::vector<HWND> ours;
     for (HWND child : family.children) {
         if (!q.Owns(child)) continue;
@@ -280,6 +290,7 @@ HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
 }
 
 BOOL WINAPI IsWindow(HWND hWnd) {
+    if (hWnd.value == kDesktopWindow) return TRUE;
     WindowFacts f;
     return ThreadQueue::Current().Facts(hWnd, &f) ? TRUE : FALSE;
 }

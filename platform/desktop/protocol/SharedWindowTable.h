@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 
 #include "desktop/protocol/WindowFields.h"
@@ -60,6 +61,9 @@ private:
 
 struct SharedWindowSlot {
     std::atomic<uint32_t> hwnd;  // 0 while free; stored last when a window is made
+    // Odd while the server changes the fields in place, so that a reader can tell
+    // a rectangle half written from one whole.
+    std::atomic<uint32_t> version;
 #define QW_SLOT_FIELD(type, name, listedAs, shared, listed, local) \
     QW_WHEN_##shared(SharedCell<type> name;)
     QW_WINDOW_FIELDS(QW_SLOT_FIELD)
@@ -70,7 +74,7 @@ struct SharedWindowSlot {
 // the same memfd, agree on every offset.
 #define QW_SLOT_WORDS(type, name, listedAs, shared, listed, local) \
     QW_WHEN_##shared(+SharedCell<type>::kWords)
-constexpr size_t kSlotWords = 1 QW_WINDOW_FIELDS(QW_SLOT_WORDS);
+constexpr size_t kSlotWords = 2 QW_WINDOW_FIELDS(QW_SLOT_WORDS);
 #undef QW_SLOT_WORDS
 static_assert(std::is_standard_layout_v<SharedWindowSlot>);
 static_assert(sizeof(SharedWindowSlot) == kSlotWords * sizeof(uint32_t), "a slot has no padding");
@@ -95,17 +99,29 @@ struct WindowFacts {
 
 // The facts of a live window; false when the handle names none. The handle is
 // checked before and after the fields are read, so facts of a window that went
-// meanwhile (its slot taken by another) are never returned.
+// meanwhile (its slot taken by another) are never returned; the slot's version
+// is too, so fields read while the server changed them are read again.
 inline bool ReadWindow(const SharedWindowTable* table, uint32_t hwnd, WindowFacts* facts) {
     if (table == nullptr || hwnd == 0) return false;
     const SharedWindowSlot& s = table->slots[SlotOf(hwnd)];
-    if (s.hwnd.load(std::memory_order_acquire) != hwnd) return false;
+    // A change takes the server a few stores; a server gone in the middle of one
+    // leaves the version odd for good, and the window is then none.
+    for (int attempt = 0; attempt < (1 << 20); ++attempt) {
+        if (s.hwnd.load(std::memory_order_acquire) != hwnd) return false;
+        uint32_t before = s.version.load(std::memory_order_acquire);
+        if (before & 1) {
+            if (attempt > 64) std::this_thread::yield();
+            continue;
+        }
 #define QW_READ(type, name, listedAs, shared, listed, local) \
     QW_WHEN_##shared(facts->name = s.name.Load(std::memory_order_relaxed);)
-    QW_WINDOW_FIELDS(QW_READ)
+        QW_WINDOW_FIELDS(QW_READ)
 #undef QW_READ
-    std::atomic_thread_fence(std::memory_order_acquire);
-    return s.hwnd.load(std::memory_order_relaxed) == hwnd;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (s.version.load(std::memory_order_relaxed) == before)
+            return s.hwnd.load(std::memory_order_relaxed) == hwnd;
+    }
+    return false;
 }
 
 }  // namespace qw::desktop

@@ -13,9 +13,13 @@
 //     local     yes: the owning process keeps its own copy in its LocalWindow
 //
 // parent is a child window's parent, owner a top-level window's owner; handles of
-// other windows are kept as their 32-bit values. Only macros here, so that the
+// other windows are kept as their 32-bit values. The window and client
+// rectangles are in screen coordinates, the client one derived from the window's
+// and its styles (NonClient.h). Only macros here, so that the
 // list can be expanded anywhere, inside the protocol definition too.
 #pragma once
+
+#include <windef.h>
 
 // clang-format off
 #define QW_WINDOW_FIELDS(X)                                                  \
@@ -26,6 +30,8 @@
     X(uint32_t,        style,       uint32_t,        yes, yes, no)          \
     X(uint32_t,        exStyle,     uint32_t,        yes, yes, no)          \
     X(bool,            messageOnly, bool,            yes, yes, no)          \
+    X(RECT,            windowRect,  RECT,            yes, no,  no)          \
+    X(RECT,            clientRect,  RECT,            yes, no,  no)          \
     X(proto::AnsiText, className,   proto::AnsiText, no,  yes, no)          \
     X(proto::AnsiText, title,       proto::AnsiText, no,  yes, yes)
 // clang-format on

@@ -5,15 +5,38 @@
 
 #include <cstdio>
 
+#include "desktop/protocol/NonClient.h"
 #include "desktop/protocol/PointerMessages.h"
+#include "desktop/server/Placement.h"
 
 namespace qw::desktop::server {
 
 ServerWindow* Desktop::MakeWindow(Client& owner, const std::string& className, uint32_t style,
-                                  uint32_t exStyle, uint32_t parent, uint32_t* error) {
-    ServerWindow* w = windows.Make(owner, className, style, exStyle, parent, error);
-    if (w != nullptr) hooks.Fire(EVENT_OBJECT_CREATE, *w);
+                                  uint32_t exStyle, uint32_t parent, int32_t x, int32_t y,
+                                  int32_t cx, int32_t cy, uint32_t* error) {
+    const ServerWindow* p = (style & WS_CHILD) ? windows.Find(parent) : nullptr;
+    bool byDefault = x == CW_USEDEFAULT && !(style & (WS_CHILD | WS_POPUP));
+    RECT rect =
+        InitialWindowRect(style, x, y, cx, cy, p != nullptr ? &p->clientRect : nullptr, cascade_);
+    ServerWindow* w = windows.Make(owner, className, style, exStyle, parent, rect, error);
+    if (w == nullptr) return nullptr;
+    if (byDefault) ++cascade_;
+    hooks.Fire(EVENT_OBJECT_CREATE, *w);
     return w;
+}
+
+void Desktop::Place(ServerWindow& w, const RECT& window) {
+    RECT client = ClientOf(window, w.style, w.exStyle);
+    LONG dx = client.left - w.clientRect.left, dy = client.top - w.clientRect.top;
+    w.windowRect = window;
+    w.clientRect = client;
+    windows.Changed(w);
+    if (dx == 0 && dy == 0) return;
+    for (uint32_t child : windows.Children(w.hwnd)) {
+        ServerWindow* c = windows.Find(child);
+        RECT r = c->windowRect;
+        Place(*c, RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
+    }
 }
 
 void Desktop::RemoveWindow(uint32_t hwnd, Client* by, std::vector<HWND>* destroyed) {

@@ -37,9 +37,14 @@ public:
     Boxes boxes;              // message boxes waiting for the machine's user
     MachineState machine;     // the hardware and the OS power side
 
-    // Makes a window for `owner` (WindowTable::Make) and tells the hooks.
+    // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
+    // cx, cy (server/Placement.h) and tells the hooks.
     ServerWindow* MakeWindow(Client& owner, const std::string& className, uint32_t style,
-                             uint32_t exStyle, uint32_t parent, uint32_t* error);
+                             uint32_t exStyle, uint32_t parent, int32_t x, int32_t y, int32_t cx,
+                             int32_t cy, uint32_t* error);
+    // A new window rectangle (screen coordinates): the client rectangle follows
+    // from the styles, and the descendants move with the client area.
+    void Place(ServerWindow& w, const RECT& window);
     // Removes the window, its children and its owned windows, with their icons;
     // the owners of the ones that `by` does not own hear WindowGone.
     void RemoveWindow(uint32_t hwnd, Client* by, std::vector<HWND>* destroyed);
@@ -59,6 +64,7 @@ public:
 
 private:
     bool stop_ = false;
+    uint32_t cascade_ = 0;  // overlapped windows placed by default
 };
 
 }  // namespace qw::desktop::server

@@ -21,7 +21,8 @@ struct ServerWindow {
     QW_WINDOW_FIELDS(QW_SERVER_FIELD)
 #undef QW_SERVER_FIELD
     std::string classKey;  // className folded, for comparison
-    uint64_t age = 0;      // creation order; the newest window is on top
+    uint64_t age = 0;      // creation order
+    uint64_t z = 0;        // place among its siblings, the highest on top (topmost ones above all)
 };
 
 }  // namespace qw::desktop::server

@@ -49,10 +49,15 @@ void SharedWindows::Publish(const ServerWindow& w) {
 
 void SharedWindows::Update(const ServerWindow& w) {
     SharedWindowSlot& s = Slot(w.hwnd);
+    // The server is the only writer: odd while the fields change, even again after.
+    uint32_t version = s.version.load(std::memory_order_relaxed);
+    s.version.store(version + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
 #define QW_UPDATE(type, name, listedAs, shared, listed, local) \
-    QW_WHEN_##shared(s.name.Store(w.name, std::memory_order_release);)
+    QW_WHEN_##shared(s.name.Store(w.name, std::memory_order_relaxed);)
     QW_WINDOW_FIELDS(QW_UPDATE)
 #undef QW_UPDATE
+    s.version.store(version + 2, std::memory_order_release);
 }
 
 void SharedWindows::SetForeground(uint32_t hwnd) {

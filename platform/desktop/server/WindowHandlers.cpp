@@ -38,9 +38,9 @@ void ChildrenDepthFirst(Desktop& d, uint32_t hwnd, std::vector<HWND>* out) {
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::CreateRequest& request, proto::CreateReply& reply) {
-    ServerWindow* w =
-        sender.desktop.MakeWindow(sender, request.className, request.style, request.exStyle,
-                                  request.parent.value, &reply.error);
+    ServerWindow* w = sender.desktop.MakeWindow(sender, request.className, request.style,
+                                                request.exStyle, request.parent.value, request.x,
+                                                request.y, request.cx, request.cy, &reply.error);
     if (w != nullptr) reply.hwnd = HWND(w->hwnd);
     return Verdict::Ok;
 }
@@ -95,6 +95,57 @@ Verdict Handle(Client& sender, const proto::SetStyleRequest& request, proto::Set
     } else {
         reply.previous = w->exStyle;
         sender.desktop.SetExStyle(*w, request.value);
+    }
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::PlaceRequest& request, proto::PlaceReply& reply) {
+    if (request.right < request.left || request.bottom < request.top)
+        return Misbehaved("an inverted window rectangle");
+    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    sender.desktop.Place(*w, RECT{request.left, request.top, request.right, request.bottom});
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::RestackRequest& request, proto::RestackReply& reply) {
+    ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    if (!sender.desktop.windows.Restack(*w, request.after.value))
+        reply.error = ERROR_INVALID_PARAMETER;  // not one of its siblings
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::RelatedRequest& request, proto::RelatedReply& reply) {
+    WindowTable& windows = sender.desktop.windows;
+    if (request.relation > GW_CHILD || request.relation == GW_OWNER)
+        return Misbehaved("an unknown relation");
+    std::vector<uint32_t> list;
+    const ServerWindow* w = nullptr;
+    if (!request.hwnd) {
+        if (request.relation != GW_CHILD) return Misbehaved("a relation of the desktop");
+        list = windows.TopLevel();
+    } else {
+        w = Lookup(sender.desktop, request.hwnd, &reply.error);
+        if (w == nullptr) return Verdict::Ok;
+        list = request.relation == GW_CHILD ? windows.Children(w->hwnd) : windows.Siblings(*w);
+    }
+    if (list.empty()) return Verdict::Ok;
+    auto self = w != nullptr ? std::find(list.begin(), list.end(), w->hwnd) : list.end();
+    switch (request.relation) {
+        case GW_CHILD:
+        case GW_HWNDFIRST:
+            reply.related = HWND(list.front());
+            break;
+        case GW_HWNDLAST:
+            reply.related = HWND(list.back());
+            break;
+        case GW_HWNDNEXT:
+            if (self != list.end() && self + 1 != list.end()) reply.related = HWND(*(self + 1));
+            break;
+        case GW_HWNDPREV:
+            if (self != list.end() && self != list.begin()) reply.related = HWND(*(self - 1));
+            break;
     }
     return Verdict::Ok;
 }

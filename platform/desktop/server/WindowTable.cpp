@@ -3,6 +3,9 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include <algorithm>
+
+#include "desktop/protocol/NonClient.h"
 #include "desktop/server/AtomTable.h"
 #include "desktop/server/Client.h"
 #include "kernel/CodePage.h"
@@ -42,7 +45,8 @@ uint32_t WindowTable::Root(uint32_t hwnd) const {
 }
 
 ServerWindow* WindowTable::Make(Client& owner, const std::string& className, uint32_t style,
-                                uint32_t exStyle, uint32_t parent, uint32_t* error) {
+                                uint32_t exStyle, uint32_t parent, const RECT& window,
+                                uint32_t* error) {
     if (className.empty() || className.size() > kMaxAtomName) {
         *error = ERROR_INVALID_PARAMETER;
         return nullptr;
@@ -79,9 +83,12 @@ ServerWindow* WindowTable::Make(Client& owner, const std::string& className, uin
     w.style = style & ~static_cast<uint32_t>(WS_VISIBLE);
     w.exStyle = exStyle;
     w.messageOnly = messageOnly;
+    w.windowRect = window;
+    w.clientRect = ClientOf(window, w.style, exStyle);
     w.className = className;
     w.classKey = codepage::FoldAnsi(className);
     w.age = nextAge_++;
+    w.z = nextZ_++;
     byAge_[w.age] = hwnd;
     shared_.Publish(w);
     *error = 0;
@@ -103,13 +110,76 @@ std::vector<uint32_t> WindowTable::AllNewestFirst() const {
     return all;
 }
 
+namespace {
+
+bool Topmost(const ServerWindow& w) {
+    return (w.exStyle & WS_EX_TOPMOST) && !(w.style & WS_CHILD);
+}
+
+}  // namespace
+
+void WindowTable::InZOrder(std::vector<uint32_t>* hwnds) const {
+    std::stable_sort(hwnds->begin(), hwnds->end(), [this](uint32_t a, uint32_t b) {
+        const ServerWindow& x = windows_.at(a);
+        const ServerWindow& y = windows_.at(b);
+        if (Topmost(x) != Topmost(y)) return Topmost(x);
+        return x.z > y.z;
+    });
+}
+
 std::vector<uint32_t> WindowTable::Children(uint32_t parent) const {
     std::vector<uint32_t> out;
     for (auto it = byAge_.rbegin(); it != byAge_.rend(); ++it) {
         const ServerWindow& w = windows_.at(it->second);
         if (w.parent == parent && (w.style & WS_CHILD) && parent != 0) out.push_back(w.hwnd);
     }
+    InZOrder(&out);
     return out;
+}
+
+std::vector<uint32_t> WindowTable::Siblings(const ServerWindow& w) const {
+    if (w.messageOnly) return MessageOnly();
+    if ((w.style & WS_CHILD) && w.parent != 0) return Children(w.parent);
+    return TopLevel();
+}
+
+bool WindowTable::Restack(ServerWindow& w, uint32_t after) {
+    constexpr uint32_t kTop = 0, kBottom = 1, kTopmost = 0xFFFFFFFF, kNotTopmost = 0xFFFFFFFE;
+    std::vector<uint32_t> order = Siblings(w);
+    order.erase(std::remove(order.begin(), order.end(), w.hwnd), order.end());
+    bool child = (w.style & WS_CHILD) != 0;
+    auto firstPlain = [&] {
+        return std::find_if(order.begin(), order.end(),
+                            [&](uint32_t h) { return !Topmost(windows_.at(h)); });
+    };
+    std::vector<uint32_t>::iterator at;
+    if (after == kTopmost && !child) {
+        w.exStyle |= WS_EX_TOPMOST;
+        at = order.begin();
+    } else if (after == kNotTopmost && !child) {
+        w.exStyle &= ~static_cast<uint32_t>(WS_EX_TOPMOST);
+        at = firstPlain();
+    } else if (after == kTop || after == kTopmost || after == kNotTopmost) {
+        at = Topmost(w) ? order.begin() : firstPlain();
+    } else if (after == kBottom) {
+        // A topmost window sent to the bottom stops being topmost, as on Windows.
+        w.exStyle &= ~static_cast<uint32_t>(WS_EX_TOPMOST);
+        at = order.end();
+    } else {
+        at = std::find(order.begin(), order.end(), after);
+        if (at == order.end()) return false;
+        ++at;
+        // It stays in its band: a topmost window above the others, the others below.
+        auto plain = firstPlain();
+        if (Topmost(w) && at > plain) at = plain;
+        if (!Topmost(w) && at < plain) at = plain;
+    }
+    order.insert(at, w.hwnd);
+    uint64_t z = nextZ_ + order.size();
+    for (uint32_t h : order) windows_.at(h).z = --z;
+    nextZ_ += order.size() + 1;
+    shared_.Update(w);
+    return true;
 }
 
 std::vector<uint32_t> WindowTable::Owned(uint32_t owner) const {
@@ -127,6 +197,7 @@ std::vector<uint32_t> WindowTable::TopLevel() const {
         const ServerWindow& w = windows_.at(it->second);
         if (!w.messageOnly && w.parent == 0) out.push_back(w.hwnd);
     }
+    InZOrder(&out);
     return out;
 }
 
@@ -136,6 +207,7 @@ std::vector<uint32_t> WindowTable::MessageOnly() const {
         const ServerWindow& w = windows_.at(it->second);
         if (w.messageOnly) out.push_back(w.hwnd);
     }
+    InZOrder(&out);
     return out;
 }
 

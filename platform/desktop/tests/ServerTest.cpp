@@ -88,12 +88,16 @@ TEST_F(Server, DropsAClientThatSendsGarbageAndKeepsServing) {
          "the body does not decode: a flag that is neither 0 nor 1"},
         {"an unknown style index", thread + Frame(SetStyleRequest{HWND(0x10001), 7, 0}),
          "refused SetStyle (12 bytes): which > 1"},
+        {"an inverted window rectangle", thread + Frame(PlaceRequest{HWND(0x10001), 10, 0, 5, 5}),
+         "refused Place (20 bytes): an inverted window rectangle"},
+        {"an unknown relation", thread + Frame(RelatedRequest{HWND(0x10001), 9}),
+         "refused Related (8 bytes): an unknown relation"},
         {"unknown send flags",
          thread + Frame(SendNotice{1, HWND(0x10001), WM_USER, 0, 0, 0x80, {}}),
          "refused Send (36 bytes): unknown flags 0x00000080"},
         {"a window asked for on a control connection",
          control + Frame(CreateRequest{"X", 0, 0, HWND()}),
-         "refused Create (17 bytes): not open to a control connection"},
+         "refused Create (33 bytes): not open to a control connection"},
     };
     size_t seen = 0;
     for (const Case& c : cases) {

@@ -60,7 +60,8 @@ protected:
 TEST_F(Windows, CreationSendsNcCreateThenCreateAndDestructionDestroyThenNcDestroy) {
     HWND hwnd = Make("Main");
     ASSERT_TRUE(hwnd);
-    EXPECT_TRUE(received.Saw({WM_NCCREATE, WM_CREATE}));
+    // An overlapped window is asked for its limits first, and told its size and place last.
+    EXPECT_TRUE(received.Saw({WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
     received.Clear();
     EXPECT_TRUE(DestroyWindow(hwnd));
     EXPECT_TRUE(received.Saw({WM_DESTROY, WM_NCDESTROY}));
@@ -72,14 +73,14 @@ TEST_F(Windows, CreationThatAHandlerRefusesReturnsNullAndLeavesNoWindow) {
     HWND hwnd = Make("Refused");
     createResult = 0;
     EXPECT_FALSE(hwnd);
-    EXPECT_TRUE(received.Saw({WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_TRUE(received.Saw({WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(FindWindowA("TestClass", "Refused"));
 
     received.Clear();
     ncCreateResult = FALSE;
     EXPECT_FALSE(Make("Refused too"));
     ncCreateResult = TRUE;
-    EXPECT_TRUE(received.Saw({WM_NCCREATE, WM_NCDESTROY}));
+    EXPECT_TRUE(received.Saw({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCDESTROY}));
     EXPECT_FALSE(FindWindowA("TestClass", nullptr));
 }
 
@@ -233,7 +234,9 @@ TEST_F(Windows, ShowWindowChangesVisibilityAndTellsTheWindowFirst) {
     EXPECT_FALSE(IsWindowVisible(child));  // visible itself, but its parent is not
     received.Clear();
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
-    EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0}}));
+    EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0},
+                              {hwnd, WM_WINDOWPOSCHANGING},
+                              {hwnd, WM_WINDOWPOSCHANGED}}));
     EXPECT_TRUE(IsWindowVisible(hwnd));
     EXPECT_TRUE(IsWindowVisible(child));
     EXPECT_TRUE(ShowWindow(hwnd, SW_SHOWNORMAL));
@@ -320,7 +323,9 @@ TEST_F(Windows, AnotherThreadMayShowButNotDestroyAWindow) {
     while (GetMessageA(&msg, HWND(), 0, 0) > 0 && msg.message != WM_USER + 9)
         DispatchMessageA(&msg);
     other.join();
-    EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0}}));
+    EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0},
+                              {hwnd, WM_WINDOWPOSCHANGING},
+                              {hwnd, WM_WINDOWPOSCHANGED}}));
     EXPECT_TRUE(IsWindow(hwnd));
 }
 

@@ -16,12 +16,16 @@
 //   sethook TID                 -> sethook HHOOK ERROR: QwHookLib.dll's WH_CALLWNDPROC on TID
 //   hookstate                   -> hookstate N: the sends QwHookLib.dll's hook saw here
 //                                  ("none" while the library is not loaded)
+//   rect HWND                   -> rect LEFT TOP RIGHT BOTTOM ERROR (GetWindowRect)
+//   place HWND X Y CX CY FLAGS  -> placed RESULT ERROR (SetWindowPos, HWND_TOP)
 //   quit
 // Its windows answer WM_USER+1 with wParam+lParam, hang forever on WM_USER+2,
 // send WM_USER+1 (7, 8) to the window in wParam on WM_USER+3 and answer with
 // that result plus 1, count posted WM_USER+5, answer WM_USER+4 with the count
 // and print it (count N) on WM_USER+6, and answer WM_USER+7 with 1 when a
-// WM_USER+8 waits in its queue (taking it).
+// WM_USER+8 waits in its queue (taking it). They print what the placement
+// messages carry: wm_poschanging X Y CX CY FLAGS, wm_poschanged (the same),
+// wm_move X Y, wm_size KIND CX CY, and wm_enable BENABLE.
 #include <errhandlingapi.h>
 #include <libloaderapi.h>
 #include <qwsubsystem.h>
@@ -87,6 +91,25 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Say("timer " + std::to_string(wp) + " " + std::to_string(ms));
             return 0;
         }
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED: {
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+            Say(std::string(msg == WM_WINDOWPOSCHANGING ? "wm_poschanging " : "wm_poschanged ") +
+                std::to_string(pos->x) + " " + std::to_string(pos->y) + " " +
+                std::to_string(pos->cx) + " " + std::to_string(pos->cy) + " " + Hex(pos->flags));
+            return DefWindowProcA(hwnd, msg, wp, lp);
+        }
+        case WM_ENABLE:
+            Say("wm_enable " + std::to_string(wp));
+            return 0;
+        case WM_MOVE:
+            Say("wm_move " + std::to_string(static_cast<short>(LOWORD(lp))) + " " +
+                std::to_string(static_cast<short>(HIWORD(lp))));
+            return 0;
+        case WM_SIZE:
+            Say("wm_size " + std::to_string(wp) + " " + std::to_string(LOWORD(lp)) + " " +
+                std::to_string(HIWORD(lp)));
+            return 0;
         case WM_QUERYENDSESSION:
             Say("queryend");
             return refuseEnd ? FALSE : TRUE;
@@ -129,6 +152,23 @@ void Run(const std::string& line) {
         HWND h = CreateWindowExA(0, cls.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                  HWND(), HMENU(), HINSTANCE(), nullptr);
         Say("hwnd " + Hex(h.value));
+    } else if (verb == "rect") {
+        std::string h;
+        in >> h;
+        RECT r{};
+        SetLastError(0);
+        BOOL ok = GetWindowRect(HWND(static_cast<uint32_t>(Number(h))), &r);
+        Say("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+            std::to_string(r.right) + " " + std::to_string(r.bottom) + " " +
+            std::to_string(ok ? 0 : GetLastError()));
+    } else if (verb == "place") {
+        std::string h, x, y, cx, cy, flags;
+        in >> h >> x >> y >> cx >> cy >> flags;
+        SetLastError(0);
+        BOOL ok = SetWindowPos(HWND(static_cast<uint32_t>(Number(h))), HWND_TOP, std::stoi(x),
+                               std::stoi(y), std::stoi(cx), std::stoi(cy),
+                               static_cast<UINT>(Number(flags)));
+        Say("placed " + std::to_string(ok) + " " + std::to_string(GetLastError()));
     } else if (verb == "register") {
         std::string name;
         in >> name;

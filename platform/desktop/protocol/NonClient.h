@@ -1,0 +1,61 @@
+// The screen and the non-client area: how much of a window its frame and
+// caption take, from its styles. The sizes are Windows XP's classic default
+// metrics; the server derives every client rectangle from them and the client
+// fills WM_GETMINMAXINFO with them.
+#pragma once
+
+#include <windef.h>
+#include <winuser.h>
+
+#include <cstdint>
+
+namespace qw::desktop {
+
+constexpr LONG kScreenWidth = 1024;
+constexpr LONG kScreenHeight = 768;
+
+constexpr LONG kBorder = 1;       // WS_BORDER alone
+constexpr LONG kFixedFrame = 3;   // WS_DLGFRAME, WS_CAPTION, WS_EX_DLGMODALFRAME
+constexpr LONG kSizingFrame = 4;  // WS_THICKFRAME
+constexpr LONG kCaption = 19;
+constexpr LONG kToolCaption = 16;  // WS_EX_TOOLWINDOW
+constexpr LONG kClientEdge = 2;    // WS_EX_CLIENTEDGE
+constexpr LONG kStaticEdge = 1;    // WS_EX_STATICEDGE
+constexpr LONG kMinTrackWidth = 112;
+constexpr LONG kMinTrackHeight = 27;
+
+// The frame's width on each side.
+inline LONG FrameOf(uint32_t style, uint32_t exStyle) {
+    LONG frame = 0;
+    if (style & WS_THICKFRAME)
+        frame = kSizingFrame;
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        frame = kFixedFrame;
+    else if (style & WS_BORDER)
+        frame = kBorder;
+    if (exStyle & WS_EX_CLIENTEDGE) frame += kClientEdge;
+    if (exStyle & WS_EX_STATICEDGE) frame += kStaticEdge;
+    return frame;
+}
+
+// The client rectangle of a window at `window` (same coordinates); empty, never
+// inverted, when the window is smaller than its frame.
+inline RECT ClientOf(const RECT& window, uint32_t style, uint32_t exStyle) {
+    LONG frame = FrameOf(style, exStyle);
+    LONG caption = 0;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        caption = (exStyle & WS_EX_TOOLWINDOW) ? kToolCaption : kCaption;
+    RECT c{window.left + frame, window.top + frame + caption, window.right - frame,
+           window.bottom - frame};
+    if (c.right < c.left) c.right = c.left;
+    if (c.bottom < c.top) c.bottom = c.top;
+    return c;
+}
+
+// Windows asks a window for its limits (WM_GETMINMAXINFO) when it is overlapped
+// or has a sizing frame.
+inline bool AsksMinMax(uint32_t style) {
+    return (style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD));
+}
+
+}  // namespace qw::desktop
