@@ -7,6 +7,7 @@
 
 #include "gdi/Bitmap.h"
 #include "kernel/IconImage.h"
+#include "kernel/Unsupported.h"
 
 namespace qw::gdi {
 namespace {
@@ -76,7 +77,7 @@ HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
         // A colour under a set mask bit inverts the screen on Windows; an icon here is
         // premultiplied ARGB, which cannot, so such an icon is refused.
         else if (rgb != 0)
-            return Fail(ERROR_NOT_SUPPORTED);
+            return Fail(UnsupportedError("CreateIconIndirect: a colour that inverts the screen"));
         else
             image.pixels[i] = 0;  // transparent
     }

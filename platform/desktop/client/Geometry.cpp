@@ -13,6 +13,7 @@
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/WindowProcedures.h"
 #include "desktop/protocol/NonClient.h"
+#include "kernel/Unsupported.h"
 
 namespace qw::desktop {
 namespace {
@@ -350,7 +351,7 @@ HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
     }
     if (uCmd == GW_OWNER) return desktop ? HWND() : HWND(f.owner);
     if (uCmd == GW_ENABLEDPOPUP) {
-        SetLastError(ERROR_NOT_SUPPORTED);  // no disabled owners with popups yet
+        qw::RefuseUnsupported("GetWindow: GW_ENABLEDPOPUP");  // no disabled owners with popups yet
         return HWND();
     }
     if (uCmd > GW_CHILD) {
