@@ -113,12 +113,6 @@ void IncomingSends::Answer(const Incoming& in, LRESULT result, uint32_t error, s
         queue_.Notify(proto::ReplyNotice{in.serverId, result, error, std::move(data)});
 }
 
-DWORD IncomingSends::InSendFlags() const {
-    if (inSend_.empty()) return ISMEX_NOSEND;
-    const InSendContext& c = inSend_.back();
-    return (c.notify ? ISMEX_NOTIFY : ISMEX_SEND) | (c.replied ? ISMEX_REPLIED : 0);
-}
-
 bool IncomingSends::ReplyEarly(LRESULT result) {
     if (inSend_.empty()) return false;
     InSendContext& c = inSend_.back();

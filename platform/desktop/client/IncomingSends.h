@@ -35,9 +35,8 @@ public:
     // Handles the oldest send that may be handled; false when none may.
     bool HandleNext();
 
-    // InSendMessage, InSendMessageEx, ReplyMessage.
+    // InSendMessage, ReplyMessage.
     bool InSend() const { return !inSend_.empty(); }
-    DWORD InSendFlags() const;
     bool ReplyEarly(LRESULT result);
 
 private:

@@ -84,8 +84,3 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     return Box(hWnd, lpText == nullptr ? "" : qw::codepage::AnsiToUtf8(lpText), caption, uType);
 }
 
-int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
-    std::string caption =
-        lpCaption == nullptr ? "Error" : qw::codepage::WideToUtf8(std::u16string_view(lpCaption));
-    return Box(hWnd, lpText == nullptr ? "" : qw::codepage::WideToUtf8(lpText), caption, uType);
-}

@@ -76,14 +76,6 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR lpString) {
     return atoms::Add(lpString);
 }
 
-UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString) {
-    if (lpString == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    return atoms::Add(qw::codepage::WideToAnsi(lpString));
-}
-
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     if (!marshal::PostAllowed(Msg)) {
         SetLastError(ERROR_MESSAGE_SYNC_ONLY);
@@ -319,10 +311,6 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOO
 
 BOOL WINAPI InSendMessage(void) {
     return ThreadQueue::Current().Incoming().InSend() ? TRUE : FALSE;
-}
-
-DWORD WINAPI InSendMessageEx(LPVOID) {
-    return ThreadQueue::Current().Incoming().InSendFlags();
 }
 
 BOOL WINAPI ReplyMessage(LRESULT lResult) {

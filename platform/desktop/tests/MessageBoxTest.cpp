@@ -91,7 +91,7 @@ TEST(MessageBoxes, ScriptLinesAreTakenInOrder) {
     qw::test::TestMachine m;
     WriteScript(m, "expect \"One\" answer IDRETRY\nexpect \"Two\" answer IDIGNORE\n");
     EXPECT_EQ(MessageBoxA(HWND(), "One", "C", MB_ABORTRETRYIGNORE), IDRETRY);
-    EXPECT_EQ(MessageBoxW(HWND(), u"Two", u"C", MB_ABORTRETRYIGNORE), IDIGNORE);
+    EXPECT_EQ(MessageBoxA(HWND(), "Two", "C", MB_ABORTRETRYIGNORE), IDIGNORE);
 }
 
 TEST(MessageBoxes, RefusesUnknownStylesAndWindows) {

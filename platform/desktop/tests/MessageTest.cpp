@@ -33,7 +33,6 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (replyEarly) {
                 EXPECT_TRUE(ReplyMessage(500));
                 EXPECT_FALSE(ReplyMessage(600));  // once only
-                EXPECT_EQ(InSendMessageEx(nullptr), static_cast<DWORD>(ISMEX_SEND | ISMEX_REPLIED));
             }
             return static_cast<LRESULT>(wp + lp);
         case WM_USER + 3:
@@ -132,7 +131,6 @@ TEST_F(Messages, RegisteredMessagesAreNumberedByNameWithoutCase) {
     EXPECT_GE(a, 0xC000u);
     EXPECT_LE(a, 0xFFFFu);
     EXPECT_EQ(RegisterWindowMessageA("wm_aqw_profile_change"), a);
-    EXPECT_EQ(RegisterWindowMessageW(u"WM_AQW_PROFILE_CHANGE"), a);
     EXPECT_NE(RegisterWindowMessageA("WM_AQW_HOLD_TIME"), a);
     EXPECT_NE(RegisterWindowMessageA(std::string(255, 'x').c_str()), 0u);
     for (const std::string& bad : {std::string(), std::string(256, 'x')}) {

@@ -305,11 +305,6 @@ WINBASEAPI int WINAPI GetSystemMetrics(int nIndex);
 #define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
 #define SMTO_ERRORONEXIT 0x0020
 
-#define ISMEX_NOSEND 0x00000000
-#define ISMEX_SEND 0x00000001
-#define ISMEX_NOTIFY 0x00000002
-#define ISMEX_CALLBACK 0x00000004
-#define ISMEX_REPLIED 0x00000008
 
 #define HWND_DESKTOP (HWND(0))
 #define HWND_BROADCAST (HWND(0xffff))
@@ -423,7 +418,6 @@ WINBASEAPI LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPA
 
 // Messages.
 WINBASEAPI UINT WINAPI RegisterWindowMessageA(LPCSTR lpString);
-WINBASEAPI UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString);
 WINBASEAPI BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINBASEAPI BOOL WINAPI PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 WINBASEAPI LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
@@ -442,7 +436,6 @@ WINBASEAPI DWORD WINAPI MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pH
                                                   BOOL fWaitAll, DWORD dwMilliseconds,
                                                   DWORD dwWakeMask);
 WINBASEAPI BOOL WINAPI InSendMessage(void);
-WINBASEAPI DWORD WINAPI InSendMessageEx(LPVOID lpReserved);
 WINBASEAPI BOOL WINAPI ReplyMessage(LRESULT lResult);
 
 // Window hooks.
@@ -778,7 +771,6 @@ WINBASEAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoin
 
 WINBASEAPI HKL WINAPI GetKeyboardLayout(DWORD idThread);
 WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
-WINBASEAPI int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 
 // The ANSI names, as a build without UNICODE sees them.
 #define MessageBox MessageBoxA
