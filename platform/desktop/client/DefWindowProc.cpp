@@ -9,6 +9,7 @@
 #include "desktop/client/Geometry.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/client/UpdateRegions.h"
 
 using namespace qw::desktop;
 
@@ -42,6 +43,10 @@ std::string OwnText(HWND hwnd) {
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     switch (Msg) {
+        case WM_PAINT:
+            // Painting nothing, as BeginPaint and EndPaint with no drawing between them.
+            ValidateOwn(hWnd, nullptr);
+            return 0;
         case WM_NCCREATE: {
             // The window's text is set here: a procedure that does not pass
             // WM_NCCREATE on gets a window without its title, as on Windows.

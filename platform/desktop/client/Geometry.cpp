@@ -11,6 +11,7 @@
 
 #include "desktop/client/InternalSends.h"
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/client/UpdateRegions.h"
 #include "desktop/client/WindowProcedures.h"
 #include "desktop/protocol/NonClient.h"
 #include "kernel/Unsupported.h"
@@ -136,7 +137,10 @@ BOOL PlaceOwn(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT fl
         if (!q.CallChecked(proto::RestackRequest{hwnd, pos.hwndInsertAfter}, &reply)) return FALSE;
     }
     if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+        bool wasVisible = (f.style & WS_VISIBLE) != 0;
         if (!SetVisible(q, hwnd, f, (flags & SWP_SHOWWINDOW) != 0)) return FALSE;
+        // Nothing of a window that comes into sight has been painted.
+        if ((flags & SWP_SHOWWINDOW) && !wasVisible) InvalidateShown(hwnd);
     }
     pos.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
     SendToOwnProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));

@@ -11,6 +11,8 @@ enum InternalOp : UINT {
     kOpShowWindow = 1,    // wParam: nCmdShow
     kOpSetWindowPos = 2,  // wParam: x, y, cx, cy (16 bits each); lParam: insert-after, flags << 32
     kOpEnableWindow = 3,  // wParam: bEnable
+    kOpInvalidate = 4,  // wParam: the rectangle (16 bits each); lParam: has a rectangle 1, erase 2
+    kOpValidate = 5,    // as kOpInvalidate
 };
 
 // Runs `op` for `hwnd` in its owning thread; the result goes back to the asker.

@@ -43,6 +43,9 @@ struct LocalWindow {
     HINSTANCE instance;
     std::vector<BYTE> extra;
     bool destroying = false;
+    // What waits to be painted, in client coordinates (UpdateRegions.h).
+    RECT update{};
+    bool updateErase = false;
 };
 
 class LocalWindows {

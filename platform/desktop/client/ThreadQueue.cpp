@@ -10,6 +10,7 @@
 #include "desktop/client/DesktopConnector.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/QueueHooks.h"
+#include "desktop/client/UpdateRegions.h"
 #include "kernel/InputIdle.h"
 #include "kernel/Waitable.h"
 
@@ -232,9 +233,16 @@ ThreadQueue::Took ThreadQueue::TakeInput(MSG*, const MessageFilter&, bool) {
     return Took::Nothing;
 }
 
-ThreadQueue::Took ThreadQueue::TakePaint(MSG*, const MessageFilter&, bool) {
-    // Nothing is drawn yet, so no window waits to be painted.
-    return Took::Nothing;
+// WM_PAINT stays while its window has something to paint, so it is never removed:
+// the window's procedure validates (BeginPaint, ValidateRect, DefWindowProc).
+ThreadQueue::Took ThreadQueue::TakePaint(MSG* msg, const MessageFilter& filter, bool) {
+    HWND hwnd = NextToPaint(tid_, filter);
+    if (!hwnd) return Took::Nothing;
+    *msg = MSG{};
+    msg->hwnd = hwnd;
+    msg->message = WM_PAINT;
+    msg->time = MessageTime();
+    return Took::Message;
 }
 
 DWORD ThreadQueue::WaitForInput(DWORD mask, DWORD timeoutMs,

@@ -13,6 +13,7 @@
 #include "desktop/client/InternalSends.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/client/UpdateRegions.h"
 #include "desktop/client/WindowProcedures.h"
 #include "kernel/CodePage.h"
 
@@ -106,6 +107,9 @@ LRESULT RunInternal(UINT op, HWND hwnd, WPARAM wParam, LPARAM lParam) {
             return RunPlacement(hwnd, wParam, lParam);
         case kOpEnableWindow:
             return EnableOwn(hwnd, wParam != 0 ? TRUE : FALSE);
+        case kOpInvalidate:
+        case kOpValidate:
+            return RunUpdate(op == kOpInvalidate, hwnd, wParam, lParam);
         default:
             return 0;
     }
@@ -373,9 +377,15 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
 }
 
 BOOL WINAPI UpdateWindow(HWND hWnd) {
-    // Nothing is drawn yet, so no window has an area waiting to be painted.
+    ThreadQueue& q = ThreadQueue::Current();
     WindowFacts f;
-    return Lookup(ThreadQueue::Current(), hWnd, &f) ? TRUE : FALSE;
+    if (!Lookup(q, hWnd, &f)) return FALSE;
+    // WM_PAINT goes straight to the procedure, without the queue, when something waits.
+    RECT r;
+    bool erase;
+    if (UpdateRectOf(hWnd, &r, &erase) && r.right > r.left && r.bottom > r.top)
+        SendMessageA(hWnd, WM_PAINT, 0, 0);
+    return TRUE;
 }
 
 BOOL WINAPI IsWindowVisible(HWND hWnd) {

@@ -305,7 +305,6 @@ WINBASEAPI int WINAPI GetSystemMetrics(int nIndex);
 #define SMTO_NOTIMEOUTIFNOTHUNG 0x0008
 #define SMTO_ERRORONEXIT 0x0020
 
-
 #define HWND_DESKTOP (HWND(0))
 #define HWND_BROADCAST (HWND(0xffff))
 #define HWND_MESSAGE (HWND(-3))
@@ -768,6 +767,12 @@ WINBASEAPI BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 WINBASEAPI BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 WINBASEAPI int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
 // ---- end of the geometry ----
+
+// ---- Painting: what waits to be painted and WM_PAINT (desktop/client/UpdateRegions.cpp) ----
+WINBASEAPI BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+WINBASEAPI BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect);
+WINBASEAPI BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+// ---- end of painting ----
 
 WINBASEAPI HKL WINAPI GetKeyboardLayout(DWORD idThread);
 WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
