@@ -14,7 +14,9 @@
 #              itself (on cairo and pango) is gdi/draw's libqwgdidraw.so, which qwgdi
 #              loads on the first call that draws, so that no layer below it, none of
 #              their tests and no program that only makes objects maps cairo
-#   user       (to come) the visible desktop: geometry, painting, input, dialogs, controls
+#   user       the visible desktop on the desktop client and gdi: so far painting's device
+#              contexts over each top-level window's surface (BeginPaint, GetDC); to come:
+#              input, dialogs, controls
 #   shell      ShellExecute
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
@@ -37,5 +39,5 @@ qw_layer(qwdesktopserver FOLDER desktop/server DEPENDS qwdesktopprotocol qwkerne
 qw_layer(qwdesktop FOLDER desktop/client DEPENDS qwdesktopserver qwdesktopprotocol qwkernel)
 qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
-# qw_layer(qwuser FOLDER user DEPENDS qwgdi qwmachine)
+qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
 qw_layer(qwshell FOLDER shell DEPENDS qwkernel)

@@ -36,6 +36,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
     cls->style = wc->style;
     cls->proc = wc->lpfnWndProc;
     cls->wndExtra = wc->cbWndExtra;
+    cls->background = wc->hbrBackground;
     cls->instance = wc->hInstance;
     cls->classExtra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
     if (!LocalWindows::AddClass(cls)) {

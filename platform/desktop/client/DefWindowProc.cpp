@@ -47,6 +47,8 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             // Painting nothing, as BeginPaint and EndPaint with no drawing between them.
             ValidateOwn(hWnd, nullptr);
             return 0;
+        case WM_ERASEBKGND:
+            return EraseBackground(hWnd, HDC(static_cast<uint32_t>(wParam)));
         case WM_NCCREATE: {
             // The window's text is set here: a procedure that does not pass
             // WM_NCCREATE on gets a window without its title, as on Windows.

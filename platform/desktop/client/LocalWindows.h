@@ -22,6 +22,7 @@ struct WindowClass {
     UINT style = 0;
     WNDPROC proc = nullptr;
     int wndExtra = 0;
+    HBRUSH background;  // hbrBackground, which DefWindowProc erases with
     HINSTANCE instance;
     std::vector<BYTE> classExtra;
     int windows = 0;  // windows of the class alive in this process

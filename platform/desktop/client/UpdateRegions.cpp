@@ -4,6 +4,7 @@
 #include <winerror.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -159,6 +160,27 @@ HWND NextToPaint(uint32_t tid, const MessageFilter& filter) {
     for (HWND hwnd : waiting)
         if (filter.Matches(hwnd, WM_PAINT)) return hwnd;
     return HWND();
+}
+
+HBRUSH BackgroundOf(HWND hwnd) {
+    auto w = LocalWindows::Find(hwnd);
+    if (!w || !w->cls) return HBRUSH();
+    return w->cls->background;
+}
+
+namespace {
+std::atomic<BackgroundEraser> eraser{nullptr};
+}
+
+void RegisterBackgroundEraser(BackgroundEraser e) {
+    eraser = e;
+}
+
+LRESULT EraseBackground(HWND hwnd, HDC dc) {
+    BackgroundEraser e = eraser.load();
+    HBRUSH brush = BackgroundOf(hwnd);
+    if (e == nullptr || !brush || !dc) return 0;
+    return e(hwnd, dc, brush);
 }
 
 LRESULT RunUpdate(bool invalidate, HWND hwnd, WPARAM packedRect, LPARAM flags) {

@@ -26,6 +26,16 @@ bool UpdateRectOf(HWND hwnd, RECT* rect, bool* erase);
 // parents before children; null when none.
 HWND NextToPaint(uint32_t tid, const MessageFilter& filter);
 
+// The window's class brush (hbrBackground), null when it has none.
+HBRUSH BackgroundOf(HWND hwnd);
+
+// DefWindowProc's WM_ERASEBKGND needs drawing, which lives above this layer: the
+// layer that paints registers how to erase (from a static initialiser). Without
+// one, or without a class brush, nothing is erased and WM_ERASEBKGND answers 0.
+using BackgroundEraser = LRESULT (*)(HWND hwnd, HDC dc, HBRUSH brush);
+void RegisterBackgroundEraser(BackgroundEraser eraser);
+LRESULT EraseBackground(HWND hwnd, HDC dc);
+
 // kOpInvalidate and kOpValidate in the owning thread.
 LRESULT RunUpdate(bool invalidate, HWND hwnd, WPARAM packedRect, LPARAM flags);
 

@@ -1,0 +1,157 @@
+// BeginPaint, EndPaint, GetDC, GetWindowDC, ReleaseDC: device contexts over the
+// top-level window's surface (WindowSurface.h) with the window's origin there and
+// clipped to the window inside its parents (and, for BeginPaint, to what waited to
+// be painted); and the class brush that DefWindowProc's WM_ERASEBKGND fills with.
+#include <errhandlingapi.h>
+#include <winerror.h>
+#include <wingdi.h>
+#include <winuser.h>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "desktop/client/UpdateRegions.h"
+#include "user/WindowSurface.h"
+
+namespace qw::user {
+namespace {
+
+std::mutex lock;
+std::unordered_map<uint32_t, HWND> handedOut;  // DC -> the window it was made for
+
+HWND TopLevelOf(HWND hwnd) {
+    HWND cur = hwnd;
+    while (GetWindowLongPtrA(cur, GWL_STYLE) & WS_CHILD) {
+        HWND parent = GetParent(cur);
+        if (!parent) break;
+        cur = parent;
+    }
+    return cur;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right <= r.left || r.bottom <= r.top) return RECT{};
+    return r;
+}
+
+RECT ClientOnScreen(HWND hwnd) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    POINT p{0, 0};
+    ClientToScreen(hwnd, &p);
+    return RECT{p.x, p.y, p.x + c.right, p.y + c.bottom};
+}
+
+// A DC for `hwnd`'s client area (or whole window), limited to `limit` (DC coordinates)
+// when given. Over a pixel that nothing sees when the window has no surface.
+HDC MakeDC(HWND hwnd, bool whole, const RECT* limit) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return HDC();
+    }
+    RECT area = ClientOnScreen(hwnd);
+    if (whole) GetWindowRect(hwnd, &area);
+    RECT visible = area;
+    for (HWND cur = hwnd; GetWindowLongPtrA(cur, GWL_STYLE) & WS_CHILD;) {
+        cur = GetParent(cur);
+        if (!cur) break;
+        visible = Intersect(visible, ClientOnScreen(cur));
+    }
+    HWND top = TopLevelOf(hwnd);
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    POINT origin{area.left - topRect.left, area.top - topRect.top};
+    RECT own{visible.left - area.left, visible.top - area.top, visible.right - area.left,
+             visible.bottom - area.top};
+    if (limit) own = Intersect(own, *limit);
+    gdi::PixelBuffer pixels;
+    static uint32_t nowhere = 0;
+    if (!SurfaceFor(top, &pixels)) {
+        pixels = gdi::PixelBuffer{reinterpret_cast<uint8_t*>(&nowhere), 1, 1, 4};
+        own = RECT{};
+    }
+    HRGN region = CreateRectRgn(own.left, own.top, own.right, own.bottom);
+    HDC dc = gdi::CreateSurfaceDC(pixels, origin, region);
+    DeleteObject(region);
+    if (!dc) return HDC();
+    std::lock_guard guard(lock);
+    handedOut[dc.value] = hwnd;
+    return dc;
+}
+
+bool Release(HWND hwnd, HDC dc) {
+    {
+        std::lock_guard guard(lock);
+        auto it = handedOut.find(dc.value);
+        if (it == handedOut.end() || (hwnd && it->second != hwnd)) return false;
+        handedOut.erase(it);
+    }
+    DeleteDC(dc);
+    return true;
+}
+
+LRESULT Erase(HWND hwnd, HDC dc, HBRUSH brush) {
+    RECT client;
+    if (!GetClientRect(hwnd, &client)) return 0;
+    return FillRect(dc, &client, brush) ? 1 : 0;
+}
+
+const bool registered = (desktop::RegisterBackgroundEraser(&Erase), true);
+
+}  // namespace
+}  // namespace qw::user
+
+using namespace qw::user;
+
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+    RECT update;
+    bool erase;
+    if (!IsWindow(hWnd) || !qw::desktop::UpdateRectOf(hWnd, &update, &erase)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return HDC();
+    }
+    if (lpPaint == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HDC();
+    }
+    qw::desktop::ValidateOwn(hWnd, nullptr);
+    HDC dc = MakeDC(hWnd, false, &update);
+    if (!dc) return HDC();
+    *lpPaint = PAINTSTRUCT{};
+    lpPaint->hdc = dc;
+    lpPaint->rcPaint = update;
+    // fErase: the background is still to be erased, by the program.
+    if (erase)
+        lpPaint->fErase =
+            SendMessageA(hWnd, WM_ERASEBKGND, static_cast<WPARAM>(dc.value), 0) == 0 ? TRUE : FALSE;
+    return dc;
+}
+
+BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+    if (lpPaint != nullptr) Release(hWnd, lpPaint->hdc);
+    return TRUE;
+}
+
+HDC WINAPI GetDC(HWND hWnd) {
+    if (!hWnd) {
+        // The screen's DC needs the desktop's surface, which is not there yet.
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return HDC();
+    }
+    return MakeDC(hWnd, false, nullptr);
+}
+
+HDC WINAPI GetWindowDC(HWND hWnd) {
+    if (!hWnd) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return HDC();
+    }
+    return MakeDC(hWnd, true, nullptr);
+}
+
+int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
+    return Release(hWnd, hDC) ? 1 : 0;
+}
