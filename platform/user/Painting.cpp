@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "desktop/client/UpdateRegions.h"
+#include "kernel/Unsupported.h"
 #include "user/WindowSurface.h"
 
 namespace qw::user {
@@ -138,7 +139,7 @@ BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
 HDC WINAPI GetDC(HWND hWnd) {
     if (!hWnd) {
         // The screen's DC needs the desktop's surface, which is not there yet.
-        SetLastError(ERROR_NOT_SUPPORTED);
+        qw::RefuseUnsupported("GetDC: the screen");
         return HDC();
     }
     return MakeDC(hWnd, false, nullptr);
@@ -146,7 +147,7 @@ HDC WINAPI GetDC(HWND hWnd) {
 
 HDC WINAPI GetWindowDC(HWND hWnd) {
     if (!hWnd) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+        qw::RefuseUnsupported("GetWindowDC: the screen");
         return HDC();
     }
     return MakeDC(hWnd, true, nullptr);

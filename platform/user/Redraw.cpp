@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "kernel/Unsupported.h"
+
 namespace {
 
 constexpr UINT kKnown = RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ERASE | RDW_VALIDATE |
@@ -53,7 +55,9 @@ BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UIN
     }
     // A WM_PAINT without an update region, and erasing without painting, are not kept.
     if ((flags & RDW_INTERNALPAINT) || ((flags & RDW_ERASENOW) && !(flags & RDW_UPDATENOW))) {
-        SetLastError(ERROR_NOT_SUPPORTED);
+        qw::RefuseUnsupported((flags & RDW_INTERNALPAINT)
+                                  ? "RedrawWindow: RDW_INTERNALPAINT"
+                                  : "RedrawWindow: RDW_ERASENOW without RDW_UPDATENOW");
         return FALSE;
     }
     RECT box;
