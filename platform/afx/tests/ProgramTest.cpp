@@ -3,8 +3,7 @@
 #include <afxwin.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "kernel/Hex.h"
 #include "main/CommandTail.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/FileContents.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -32,25 +32,45 @@ TEST(Program, AFailedInitInstanceEndsTheProgramWithExitInstancesCode) {
               "exit\n");
 }
 
+// The framework program serving on a booted machine: it says it is ready by posting its
+// frame to a window of this test. The window goes before the machine shuts down, which would
+// wait for it to answer the end of the session.
+class ServingApp {
+public:
+    explicit ServingApp(const char* waiterClass) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = waiterClass;
+        EXPECT_NE(RegisterClassA(&wc), 0);
+        waiter_ = CreateWindowExA(0, waiterClass, "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+        EXPECT_TRUE(waiter_);
+        EXPECT_TRUE(SetTimer(waiter_, 1, 10000, nullptr));
+        const UINT ready = RegisterWindowMessageA("AFX_APP_READY");
+        app_ = std::make_unique<Child>(AppPath(), std::vector<std::string>{"serve", Hex(waiter_)});
+        MSG msg{};
+        while (GetMessageA(&msg, HWND(), 0, 0) > 0 && msg.message != ready &&
+               msg.message != WM_TIMER)
+            DispatchMessageA(&msg);
+        if (msg.message == ready) frame_ = HWND(static_cast<uint32_t>(msg.lParam));
+    }
+    ~ServingApp() { DestroyWindow(waiter_); }
+
+    HWND Frame() const { return frame_; }  // none when the program did not start
+    Child& App() { return *app_; }
+
+private:
+    HWND waiter_;
+    HWND frame_;
+    std::unique_ptr<Child> app_;
+};
+
 TEST(Program, ARegisteredMessageFromAnotherProcessReachesTheMainFrame) {
     BootedMachine booted;
-    // The program says it is ready by posting to this window.
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "AfxAppWaiter";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND waiter = CreateWindowExA(0, "AfxAppWaiter", "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    ASSERT_TRUE(waiter);
-    const UINT ready = RegisterWindowMessageA("AFX_APP_READY");
-    ASSERT_TRUE(SetTimer(waiter, 1, 10000, nullptr));
-
-    Child app(AppPath(), {"serve", Hex(waiter)});
-    MSG msg{};
-    while (GetMessageA(&msg, HWND(), 0, 0) > 0 && msg.message != ready && msg.message != WM_TIMER)
-        DispatchMessageA(&msg);
-    ASSERT_EQ(msg.message, ready) << "the program did not start";
-    HWND frame(static_cast<uint32_t>(msg.lParam));
+    ServingApp serving("AfxAppWaiter");
+    const HWND frame = serving.Frame();
+    ASSERT_TRUE(frame) << "the program did not start";
+    Child& app = serving.App();
     EXPECT_EQ(FindWindowA("AfxAppClass", "AfxAppWnd"), frame);
     EXPECT_FALSE(IsWindowVisible(frame));
     EXPECT_EQ(GetWindowLongPtrA(frame, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, WS_EX_TOOLWINDOW);
@@ -62,35 +82,19 @@ TEST(Program, ARegisteredMessageFromAnotherProcessReachesTheMainFrame) {
     EXPECT_EQ(posted.exitCode, 0) << posted.err;
     EXPECT_EQ(app.Wait(), 45);
     EXPECT_FALSE(IsWindow(frame));
-    DestroyWindow(waiter);  // the machine's shutdown would wait for it to answer
 }
 
 // The shared objects a process has mapped, as /proc lists them.
 std::string Mappings(pid_t pid) {
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str();
+    return FileContents("/proc/" + std::to_string(pid) + "/maps").value_or("");
 }
 
 TEST(Program, AFrameworkProgramMapsTheDrawingLayerAndCairoOnlyOnceItDraws) {
     BootedMachine booted;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "AfxAppDrawWaiter";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND waiter = CreateWindowExA(0, "AfxAppDrawWaiter", "", WS_POPUP, 0, 0, 1, 1, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
-    ASSERT_TRUE(waiter);
-    const UINT ready = RegisterWindowMessageA("AFX_APP_READY");
-    ASSERT_TRUE(SetTimer(waiter, 1, 10000, nullptr));
-
-    Child app(AppPath(), {"serve", Hex(waiter)});
-    MSG msg{};
-    while (GetMessageA(&msg, HWND(), 0, 0) > 0 && msg.message != ready && msg.message != WM_TIMER)
-        DispatchMessageA(&msg);
-    ASSERT_EQ(msg.message, ready) << "the program did not start";
-    HWND frame(static_cast<uint32_t>(msg.lParam));
+    ServingApp serving("AfxAppDrawWaiter");
+    const HWND frame = serving.Frame();
+    ASSERT_TRUE(frame) << "the program did not start";
+    Child& app = serving.App();
 
     std::string started = Mappings(app.Pid());
     EXPECT_NE(started.find("/libqwgdi.so"), std::string::npos);
@@ -106,8 +110,6 @@ TEST(Program, AFrameworkProgramMapsTheDrawingLayerAndCairoOnlyOnceItDraws) {
     RunResult posted = booted.Quellwatt({"post", "AfxAppClass", "AFX_APP_QUIT", "0", "0"});
     EXPECT_EQ(posted.exitCode, 0) << posted.err;
     EXPECT_EQ(app.Wait(), 40);
-    // Gone before the machine shuts down, which would wait for it to answer the end of the session.
-    DestroyWindow(waiter);
 }
 
 TEST(CommandLine, TheApplicationGetsWhatFollowsTheProgramsName) {
