@@ -89,17 +89,18 @@ HRESULT WINAPI DrawThemeText(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, 
 
 namespace {
 
-// Windows before XP has no uxtheme.dll; here its exports are missing there.
+// Windows before XP has no uxtheme.dll.
 const qw::modules::SystemModuleRegistration kUxtheme{
     "uxtheme.dll",
     {
-        QW_SYSTEM_EXPORT_IF(CloseThemeData, 0, &HasVisualStyles),
-        QW_SYSTEM_EXPORT_IF(DrawThemeBackground, 0, &HasVisualStyles),
-        QW_SYSTEM_EXPORT_IF(DrawThemeText, 0, &HasVisualStyles),
-        QW_SYSTEM_EXPORT_IF(GetThemeBackgroundContentRect, 0, &HasVisualStyles),
-        QW_SYSTEM_EXPORT_IF(IsAppThemed, 0, &HasVisualStyles),
-        QW_SYSTEM_EXPORT_IF(IsThemeActive, 0, &HasVisualStyles),
-        QW_SYSTEM_EXPORT_IF(OpenThemeData, 0, &HasVisualStyles),
-    }};
+        QW_SYSTEM_EXPORT(CloseThemeData, 0),
+        QW_SYSTEM_EXPORT(DrawThemeBackground, 0),
+        QW_SYSTEM_EXPORT(DrawThemeText, 0),
+        QW_SYSTEM_EXPORT(GetThemeBackgroundContentRect, 0),
+        QW_SYSTEM_EXPORT(IsAppThemed, 0),
+        QW_SYSTEM_EXPORT(IsThemeActive, 0),
+        QW_SYSTEM_EXPORT(OpenThemeData, 0),
+    },
+    &HasVisualStyles};
 
 }  // namespace

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, VisualStyleOn,
     ::testing::Values(MachineCase{"Xp", "", true, true, TRUE},
                       MachineCase{"XpClassic", "display.visual_style = classic", true, true, FALSE},
-                      MachineCase{"Windows2000", "os.minor = 0\nos.build = 2195", true, false,
+                      MachineCase{"Windows2000", "os.minor = 0\nos.build = 2195", false, false,
                                   FALSE},
                       MachineCase{"Missing", "modules.missing = uxtheme.dll", false, false, FALSE}),
     [](const ::testing::TestParamInfo<MachineCase>& info) { return info.param.name; });
