@@ -7,7 +7,6 @@
 #include <winerror.h>
 
 #include <filesystem>
-#include <mutex>
 
 #include "kernel/ModuleTable.h"
 #include "machine/VisualStyle.h"
