@@ -270,3 +270,44 @@ CSize CDC::GetTextExtent(LPCSTR lpszString) const {
 BOOL CDC::GetTextMetrics(LPTEXTMETRICA lpMetrics) const {
     return ::GetTextMetricsA(m_hAttribDC, lpMetrics);
 }
+
+int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
+    return ::IntersectClipRect(m_hDC, x1, y1, x2, y2);
+}
+
+int CDC::IntersectClipRect(LPCRECT lpRect) {
+    return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
+    return ::ExcludeClipRect(m_hDC, x1, y1, x2, y2);
+}
+
+int CDC::ExcludeClipRect(LPCRECT lpRect) {
+    return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+}
+
+int CDC::SaveDC() {
+    return ::SaveDC(m_hDC);
+}
+
+BOOL CDC::RestoreDC(int nSavedDC) {
+    return ::RestoreDC(m_hDC, nSavedDC);
+}
+
+void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight) {
+    Draw3dRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+               lpRect->bottom - lpRect->top, clrTopLeft, clrBottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight) {
+    // As the class library draws it: four fills, each leaving the background colour set.
+    FillSolidRect(x, y, cx - 1, 1, clrTopLeft);
+    FillSolidRect(x, y, 1, cy - 1, clrTopLeft);
+    FillSolidRect(x + cx - 1, y, 1, cy, clrBottomRight);
+    FillSolidRect(x, y + cy - 1, cx, 1, clrBottomRight);
+}
+
+BOOL CDC::DrawIconEx(int x, int y, HICON hIcon, int cx, int cy, UINT diFlags) {
+    return ::DrawIconEx(m_hDC, x, y, hIcon, cx, cy, 0, HBRUSH(), diFlags);
+}

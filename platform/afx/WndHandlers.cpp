@@ -90,3 +90,39 @@ void CWnd::OnSize(UINT, int, int) {
 void CWnd::OnMove(int, int) {
     Default();
 }
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return HBRUSH(static_cast<uint32_t>(Default()));
+}
+
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+    Default();
+}
+
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
+    Default();
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+
+void CWnd::OnSysColorChange() {
+    Default();
+}
+
+LRESULT CWnd::OnThemeChanged() {
+    return Default();
+}

@@ -12,13 +12,16 @@ namespace qw::gdi {
 class Brush : public Object {
 public:
     explicit Brush(const LOGBRUSH& log) : log_(log) {}
+    // The brush of a system colour, which follows the colour when it changes.
+    static std::shared_ptr<Brush> OfSystemColor(int index);
     DWORD Type() const override { return OBJ_BRUSH; }
-    const LOGBRUSH& Log() const { return log_; }
+    LOGBRUSH Log() const { return {log_.lbStyle, Color(), log_.lbHatch}; }
     bool Null() const { return log_.lbStyle == BS_NULL; }
-    COLORREF Color() const { return log_.lbColor; }
+    COLORREF Color() const;
 
 private:
     LOGBRUSH log_;
+    int systemColor_ = -1;
 };
 
 // The brush a handle stands for where Windows also takes COLOR_* + 1 (FillRect,

@@ -30,5 +30,9 @@ inline COLORREF Monochrome(COLORREF c) {
 // The number of system colours (COLOR_SCROLLBAR .. COLOR_MENUBAR).
 inline constexpr int kSystemColors = COLOR_MENUBAR + 1;
 bool IsSystemColor(int index);
+// The machine's colour of a system colour index (IsSystemColor).
+COLORREF SystemColor(int index);
+// Changes it for every process of the machine; false for an index that names none.
+bool SetSystemColor(int index, COLORREF color);
 
 }  // namespace qw::gdi

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "gdi/Bitmap.h"
 #include "gdi/Brush.h"
@@ -41,6 +42,19 @@ public:
 
     uint32_t handle = 0;
     std::shared_ptr<T> object;
+};
+
+// What SaveDC keeps and RestoreDC puts back.
+struct DCState {
+    Selected<Pen> pen;
+    Selected<Brush> brush;
+    Selected<Font> font;
+    Selected<Bitmap> bitmap;  // a memory DC's
+    COLORREF textColor;
+    COLORREF bkColor;
+    int bkMode;
+    POINT position;
+    std::optional<Region> clip;
 };
 
 class DeviceContext : public Object {
@@ -86,6 +100,9 @@ public:
     // dropped when the target changes; the counter tells it when the clip did.
     std::shared_ptr<void> renderer;
     unsigned clipVersion = 0;
+
+    // SaveDC's states, the first saved first.
+    std::vector<DCState> saved;
 
 private:
     void TargetChanged();

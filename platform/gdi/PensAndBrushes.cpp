@@ -42,6 +42,16 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
 
 namespace qw::gdi {
 
+std::shared_ptr<Brush> Brush::OfSystemColor(int index) {
+    auto brush = std::make_shared<Brush>(LOGBRUSH{BS_SOLID, SystemColor(index), 0});
+    brush->systemColor_ = index;
+    return brush;
+}
+
+COLORREF Brush::Color() const {
+    return systemColor_ >= 0 ? SystemColor(systemColor_) : log_.lbColor;
+}
+
 std::shared_ptr<Brush> BrushOrSystemColor(HBRUSH brush) {
     if (brush.value >= 1 && brush.value <= objects::kLastColorBrush) {
         uint32_t handle;

@@ -82,7 +82,7 @@ std::shared_ptr<Brush> ColorBrush(int index, uint32_t* handle) {
     if (!IsSystemColor(index)) return nullptr;
     *handle = kColorBrushBase + static_cast<uint32_t>(index);
     std::shared_ptr<Object> found = objects::Find(*handle);
-    if (!found) found = objects::InsertStock(*handle, SolidBrush(GetSysColor(index)));
+    if (!found) found = objects::InsertStock(*handle, Brush::OfSystemColor(index));
     return std::static_pointer_cast<Brush>(found);
 }
 

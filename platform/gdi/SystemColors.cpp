@@ -1,5 +1,11 @@
-// GetSysColor and GetSysColorBrush: Windows XP's default colours (the blue Luna scheme).
+// GetSysColor and GetSysColorBrush: Windows XP's default colours (the blue Luna scheme),
+// and the machine's own where SetSysColors changed them. Those are kept in a named
+// section of the machine, so that every process of the machine sees the same colours.
+#include <handleapi.h>
+#include <memoryapi.h>
 #include <wingdi.h>
+
+#include <atomic>
 
 #include "gdi/Color.h"
 #include "gdi/StockObjects.h"
@@ -43,17 +49,50 @@ constexpr COLORREF kColors[kSystemColors] = {
     RGB(236, 233, 216),  // COLOR_MENUBAR
 };
 
+// The machine's changed colours: each word is 0 for the default, else the colour + 1.
+struct ChangedColors {
+    std::atomic<uint32_t> colors[kSystemColors];
+};
+static_assert(sizeof(ChangedColors) == kSystemColors * sizeof(uint32_t));
+
+ChangedColors* Changed() {
+    static ChangedColors* changed = [] {
+        HANDLE section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                            sizeof(ChangedColors), "QwMachineSystemColors");
+        if (!section) return static_cast<ChangedColors*>(nullptr);
+        void* view = MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(ChangedColors));
+        CloseHandle(section);  // the view keeps the section
+        return static_cast<ChangedColors*>(view);
+    }();
+    return changed;
+}
+
 }  // namespace
 
 bool IsSystemColor(int index) {
     return index >= 0 && index < kSystemColors && kColors[index] != kUnused;
 }
 
+COLORREF SystemColor(int index) {
+    if (ChangedColors* changed = Changed()) {
+        uint32_t value = changed->colors[index].load(std::memory_order_relaxed);
+        if (value != 0) return value - 1;
+    }
+    return kColors[index];
+}
+
+bool SetSystemColor(int index, COLORREF color) {
+    ChangedColors* changed = Changed();
+    if (changed == nullptr || !IsSystemColor(index)) return false;
+    changed->colors[index].store((color & 0x00FFFFFF) + 1, std::memory_order_relaxed);
+    return true;
+}
+
 }  // namespace qw::gdi
 
 DWORD WINAPI GetSysColor(int nIndex) {
     // Windows answers an index it does not know with black.
-    return qw::gdi::IsSystemColor(nIndex) ? qw::gdi::kColors[nIndex] : 0;
+    return qw::gdi::IsSystemColor(nIndex) ? qw::gdi::SystemColor(nIndex) : 0;
 }
 
 HBRUSH WINAPI GetSysColorBrush(int nIndex) {

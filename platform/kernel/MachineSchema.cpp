@@ -74,6 +74,8 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"display", "lcd_dc", K::Integer, 0, 100, nullptr, "LCD brightness on battery"},
         {"display", "lcd_policy", K::Integer, 0, 3, nullptr,
          "policy byte the LCD reports: 0 the power source (1 mains, 2 batteries), else this"},
+        {"display", "visual_style", K::Choice, 0, 0, "themed|classic",
+         "the look of Windows XP's controls: its visual style, or the classic look"},
 
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
@@ -161,6 +163,7 @@ const std::string& Machine::DefaultIni() {
         "lcd_ac = 100\n"
         "lcd_dc = 60\n"
         "lcd_policy = 0\n"
+        "visual_style = themed\n"
         "\n"
         "[battery1]\n"
         "design_capacity = 50000\n"

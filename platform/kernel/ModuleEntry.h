@@ -18,6 +18,7 @@ namespace qw::modules::detail {
 struct SystemModule {
     std::string fileName;  // as registered: "powrprof.dll"
     std::vector<SystemExport> exports;
+    bool (*present)() = nullptr;  // null: on every Windows version
 };
 
 // The registered system module of that file name (no regard to case), or null.

@@ -153,6 +153,10 @@ Module* LoadFile(const fs::path& host, DWORD* error) {
 }
 
 Module* LoadSystem(const SystemModule& system, DWORD* error) {
+    if (system.present != nullptr && !system.present()) {
+        *error = ERROR_MOD_NOT_FOUND;  // this Windows version does not have it
+        return nullptr;
+    }
     Module* m = FindByFileName(system.fileName);
     if (m == nullptr || m->system != &system) m = AddSystem(system);
     if (m == nullptr) *error = ERROR_NOT_ENOUGH_MEMORY;

@@ -20,17 +20,19 @@ Registry& registry() {
 
 }  // namespace
 
-void RegisterSystemModule(const std::string& fileName, std::vector<SystemExport> exports) {
+void RegisterSystemModule(const std::string& fileName, std::vector<SystemExport> exports,
+                          bool (*present)()) {
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     for (auto& m : r.modules) {
         if (codepage::EqualNoCaseAnsi(m->fileName, fileName)) {
             m->exports = std::move(exports);
+            m->present = present;
             return;
         }
     }
-    r.modules.push_back(
-        std::make_unique<detail::SystemModule>(detail::SystemModule{fileName, std::move(exports)}));
+    r.modules.push_back(std::make_unique<detail::SystemModule>(
+        detail::SystemModule{fileName, std::move(exports), present}));
 }
 
 namespace detail {

@@ -35,14 +35,18 @@ SystemExport Export(const char* name, WORD ordinal, F* function, bool (*present)
 
 // Makes `fileName` ("powrprof.dll") loadable by LoadLibraryA. Registering a name twice
 // replaces the earlier exports. Safe from static initialisers of any platform source.
-void RegisterSystemModule(const std::string& fileName, std::vector<SystemExport> exports);
+// `present`: whether this machine's Windows version has the module at all (LoadLibraryA
+// fails with ERROR_MOD_NOT_FOUND while it says no); null: every version has it.
+void RegisterSystemModule(const std::string& fileName, std::vector<SystemExport> exports,
+                          bool (*present)() = nullptr);
 
 // For a static initialiser:
 //   static const qw::modules::SystemModuleRegistration powrprof{"powrprof.dll",
 //       {QW_SYSTEM_EXPORT(GetPwrCapabilities, 0), ...}};
 struct SystemModuleRegistration {
-    SystemModuleRegistration(const char* fileName, std::initializer_list<SystemExport> exports) {
-        RegisterSystemModule(fileName, exports);
+    SystemModuleRegistration(const char* fileName, std::initializer_list<SystemExport> exports,
+                             bool (*present)() = nullptr) {
+        RegisterSystemModule(fileName, exports, present);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "machine/EmulatedOs.h"
 #include "machine/MachineLink.h"
 #include "machine/SystemPowerStatus.h"
+#include "machine/VisualStyle.h"
 
 namespace qw::machine {
 namespace {
@@ -46,6 +47,9 @@ Outcome ChangeRunning(const std::vector<proto::SettingChange>& changes) {
     if (reply.error != 0) return Fail(reply.reason);
     if (reply.powerChanged && !reply.asleep) TellPowerStatus();
     if (!reply.asleep) ActOnChange(reply.before, reply.after);
+    std::vector<std::string> keys;
+    for (const proto::SettingChange& c : changes) keys.push_back(c.key);
+    if (ChangesVisualStyle(keys)) BroadcastThemeChanged();
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "desktop/client/ControlColors.h"
 #include "desktop/client/Geometry.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
@@ -49,6 +50,14 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_ERASEBKGND:
             return EraseBackground(hWnd, HDC(static_cast<uint32_t>(wParam)));
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            return DefControlColor(Msg, HDC(static_cast<uint32_t>(wParam)));
         case WM_NCCREATE: {
             // The window's text is set here: a procedure that does not pass
             // WM_NCCREATE on gets a window without its title, as on Windows.

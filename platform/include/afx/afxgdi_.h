@@ -9,6 +9,8 @@
 #include "afx.h"
 #include "atltypes.h"
 
+class CWnd;
+
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)
 public:
@@ -145,6 +147,15 @@ public:
 
     int SelectClipRgn(CRgn* pRgn);  // null: no clip region
     int GetClipBox(LPRECT lpRect) const;
+    // The clip region narrowed to, or less, a rectangle: its kind, or ERROR.
+    int IntersectClipRect(int x1, int y1, int x2, int y2);
+    int IntersectClipRect(LPCRECT lpRect);
+    int ExcludeClipRect(int x1, int y1, int x2, int y2);
+    int ExcludeClipRect(LPCRECT lpRect);
+    // The DC's objects, colours, modes, position and clip kept: the state's number, 0
+    // on failure. RestoreDC takes a number or -1 for the last state.
+    virtual int SaveDC();
+    virtual BOOL RestoreDC(int nSavedDC);
 
     CPoint MoveTo(int x, int y);  // the position before
     CPoint MoveTo(POINT point);
@@ -154,6 +165,10 @@ public:
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);  // leaves the background colour clr
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void FrameRect(LPCRECT lpRect, CBrush* pBrush);
+    // A one-pixel frame: the top and left sides in the first colour, the bottom and
+    // right ones in the second.
+    void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
+    void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
     BOOL FillRgn(CRgn* pRgn, CBrush* pBrush);
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(LPCRECT lpRect);
@@ -168,6 +183,7 @@ public:
     BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState);
     BOOL DrawIcon(int x, int y, HICON hIcon);
     BOOL DrawIcon(POINT point, HICON hIcon);
+    BOOL DrawIconEx(int x, int y, HICON hIcon, int cx, int cy, UINT diFlags = DI_NORMAL);
 
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                 DWORD dwRop);
@@ -181,4 +197,40 @@ public:
     CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
     CSize GetTextExtent(LPCSTR lpszString) const;
     BOOL GetTextMetrics(LPTEXTMETRICA lpMetrics) const;
+};
+
+// The DC of one WM_PAINT: BeginPaint in the constructor, EndPaint in the destructor;
+// m_ps is BeginPaint's record. Make it on the stack in OnPaint.
+class CPaintDC : public CDC {
+    DECLARE_DYNAMIC(CPaintDC)
+public:
+    explicit CPaintDC(CWnd* pWnd);  // throws std::runtime_error when BeginPaint fails
+    ~CPaintDC() override;
+
+    PAINTSTRUCT m_ps;
+
+protected:
+    HWND m_hWnd;
+};
+
+// A window's client-area DC (GetDC), released (ReleaseDC) with the object.
+class CClientDC : public CDC {
+    DECLARE_DYNAMIC(CClientDC)
+public:
+    explicit CClientDC(CWnd* pWnd);  // throws std::runtime_error when GetDC fails
+    ~CClientDC() override;
+
+protected:
+    HWND m_hWnd;
+};
+
+// A window's whole-window DC (GetWindowDC), released with the object.
+class CWindowDC : public CDC {
+    DECLARE_DYNAMIC(CWindowDC)
+public:
+    explicit CWindowDC(CWnd* pWnd);  // throws std::runtime_error when GetWindowDC fails
+    ~CWindowDC() override;
+
+protected:
+    HWND m_hWnd;
 };

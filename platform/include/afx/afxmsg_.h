@@ -13,6 +13,7 @@
 class CCmdTarget;
 class CWnd;
 class CDC;
+class CScrollBar;
 
 // What the handlers of owner-drawn items and of the mouse take, which the window
 // manager's headers do not declare yet (nothing sends these messages so far). The
@@ -251,6 +252,56 @@ struct MoveCall {
     }
 };
 
+// WM_CTLCOLOR*: the control's DC and window and which kind of control (CTLCOLOR_*); the
+// handler's brush is the answer.
+template <UINT nCtlColor>
+struct CtlColorCall {
+    using Handler = HBRUSH(CDC*, CWnd*, UINT);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        HBRUSH brush = (t->*pfn)(DCFromHandle(HDC(static_cast<uint32_t>(w))),
+                                 WndFromHandle(HWND(static_cast<uint32_t>(l))), nCtlColor);
+        return static_cast<LRESULT>(brush.value);
+    }
+};
+// WA_* in the low word, minimised in the high word, the other window in lParam.
+struct ActivateCall {
+    using Handler = void(UINT, CWnd*, BOOL);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        (t->*pfn)(static_cast<UINT>(w & 0xFFFF), WndFromHandle(HWND(static_cast<uint32_t>(l))),
+                  static_cast<BOOL>((w >> 16) & 0xFFFF));
+        return 0;
+    }
+};
+struct GetMinMaxInfoCall {
+    using Handler = void(MINMAXINFO*);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM, LPARAM l) {
+        (t->*pfn)(reinterpret_cast<MINMAXINFO*>(l));
+        return 0;
+    }
+};
+// The SB_* code in the low word, the position in the high word, the scroll bar or
+// control in lParam (null for a window's own scroll bar).
+struct ScrollCall {
+    using Handler = void(UINT, UINT, CScrollBar*);
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM w, LPARAM l) {
+        HWND bar(static_cast<uint32_t>(l));
+        (t->*pfn)(static_cast<UINT>(w & 0xFFFF), static_cast<UINT>((w >> 16) & 0xFFFF),
+                  bar ? reinterpret_cast<CScrollBar*>(WndFromHandle(bar)) : nullptr);
+        return 0;
+    }
+};
+struct ResultCall {
+    using Handler = LRESULT();
+    template <class T, class M>
+    static LRESULT Call(T* t, M pfn, WPARAM, LPARAM) {
+        return (t->*pfn)();
+    }
+};
+
 template <class T, class Kind, auto pfn>
 LRESULT Dispatch(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
     static_assert(std::is_member_function_pointer_v<decltype(pfn)>,
@@ -324,6 +375,29 @@ protected:                                        \
 #define ON_WM_KILLFOCUS() QW_ON_MESSAGE_KIND(WM_KILLFOCUS, FocusCall, &ThisClass::OnKillFocus)
 #define ON_WM_SIZE() QW_ON_MESSAGE_KIND(WM_SIZE, SizeCall, &ThisClass::OnSize)
 #define ON_WM_MOVE() QW_ON_MESSAGE_KIND(WM_MOVE, MoveCall, &ThisClass::OnMove)
+
+#define ON_WM_SYSKEYDOWN() QW_ON_MESSAGE_KIND(WM_SYSKEYDOWN, KeyCall, &ThisClass::OnSysKeyDown)
+#define ON_WM_SYSKEYUP() QW_ON_MESSAGE_KIND(WM_SYSKEYUP, KeyCall, &ThisClass::OnSysKeyUp)
+#define ON_WM_ACTIVATE() QW_ON_MESSAGE_KIND(WM_ACTIVATE, ActivateCall, &ThisClass::OnActivate)
+#define ON_WM_GETMINMAXINFO() \
+    QW_ON_MESSAGE_KIND(WM_GETMINMAXINFO, GetMinMaxInfoCall, &ThisClass::OnGetMinMaxInfo)
+#define ON_WM_HSCROLL() QW_ON_MESSAGE_KIND(WM_HSCROLL, ScrollCall, &ThisClass::OnHScroll)
+#define ON_WM_VSCROLL() QW_ON_MESSAGE_KIND(WM_VSCROLL, ScrollCall, &ThisClass::OnVScroll)
+#define ON_WM_SYSCOLORCHANGE() \
+    QW_ON_MESSAGE_KIND(WM_SYSCOLORCHANGE, VoidCall, &ThisClass::OnSysColorChange)
+#define ON_WM_THEMECHANGED() \
+    QW_ON_MESSAGE_KIND(WM_THEMECHANGED, ResultCall, &ThisClass::OnThemeChanged)
+// Every WM_CTLCOLOR* message goes to HBRUSH OnCtlColor(CDC*, CWnd*, UINT nCtlColor).
+#define QW_ON_CTLCOLOR_KIND(kind) \
+    QW_ON_MESSAGE_KIND(WM_CTLCOLORMSGBOX + (kind), CtlColorCall<(kind)>, &ThisClass::OnCtlColor)
+#define ON_WM_CTLCOLOR()                    \
+    QW_ON_CTLCOLOR_KIND(CTLCOLOR_MSGBOX)    \
+    QW_ON_CTLCOLOR_KIND(CTLCOLOR_EDIT)      \
+    QW_ON_CTLCOLOR_KIND(CTLCOLOR_LISTBOX)   \
+    QW_ON_CTLCOLOR_KIND(CTLCOLOR_BTN)       \
+    QW_ON_CTLCOLOR_KIND(CTLCOLOR_DLG)       \
+    QW_ON_CTLCOLOR_KIND(CTLCOLOR_SCROLLBAR) \
+    QW_ON_CTLCOLOR_KIND(CTLCOLOR_STATIC)
 
 // memberFxn: LRESULT (CClass::*)(WPARAM, LPARAM), written &CClass::OnSomething.
 #define ON_MESSAGE(message, memberFxn) QW_ON_MESSAGE_KIND(message, MessageCall, memberFxn)

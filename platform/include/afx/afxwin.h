@@ -156,6 +156,17 @@ public:
     void SetWindowText(LPCSTR lpszString);
     CWnd* GetParent() const;
 
+    // Painting: the window's DCs (objects of this thread, released by ReleaseDC) and
+    // what waits to be painted.
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* pDC);
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void ValidateRect(LPCRECT lpRect);
+    void GetClientRect(LPRECT lpRect) const;
+    void GetWindowRect(LPRECT lpRect) const;
+
     // The message being handled, for the default procedure and GetCurrentMessage.
     static const MSG* GetCurrentMessage();
     LRESULT Default();  // the current message to the default procedure
@@ -195,6 +206,15 @@ protected:
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnMove(int x, int y);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnSysColorChange();
+    afx_msg LRESULT OnThemeChanged();
 
     WNDPROC m_pfnSuper = nullptr;  // the procedure the framework's took over, if any
 
@@ -203,6 +223,11 @@ private:
     static LRESULT CALLBACK CreationHook(int nCode, WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
+};
+
+// A scroll bar or a control that scrolls (a trackbar), as OnHScroll/OnVScroll see it.
+class CScrollBar : public CWnd {
+    DECLARE_DYNAMIC(CScrollBar)
 };
 
 // A top-level window; heap objects that delete themselves when their window goes.

@@ -786,6 +786,57 @@ WINBASEAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 WINBASEAPI HDC WINAPI GetDC(HWND hWnd);
 WINBASEAPI HDC WINAPI GetWindowDC(HWND hWnd);
 WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
+// Control colours: WM_CTLCOLOR* to a control's parent, answered with a brush; the
+// framework's nCtlColor is the message less WM_CTLCOLORMSGBOX.
+#ifndef WM_CTLCOLORMSGBOX
+#define WM_CTLCOLORMSGBOX 0x0132
+#define WM_CTLCOLOREDIT 0x0133
+#define WM_CTLCOLORLISTBOX 0x0134
+#define WM_CTLCOLORBTN 0x0135
+#define WM_CTLCOLORDLG 0x0136
+#define WM_CTLCOLORSCROLLBAR 0x0137
+#define WM_CTLCOLORSTATIC 0x0138
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+#endif
+// The machine's colours changed (SetSysColors, user/SystemColorChange.cpp), the visual
+// style changed (uxtheme.dll).
+#ifndef WM_THEMECHANGED
+#define WM_THEMECHANGED 0x031A
+#endif
+WINBASEAPI BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements,
+                                    const COLORREF* lpaRgbValues);
+#ifndef WM_HSCROLL
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#endif
+#ifndef SB_LINEUP
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#endif
+#ifndef WA_INACTIVE
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+#endif
 // Regions and RedrawWindow (user/Redraw.cpp).
 #define RDW_INVALIDATE 0x0001
 #define RDW_INTERNALPAINT 0x0002

@@ -29,6 +29,13 @@ int QwSystemOnly() {
 const modules::SystemModuleRegistration testSystem{"QwTestSys.dll", {QW_SYSTEM_EXPORT(QwPing, 5)}};
 const modules::SystemModuleRegistration shadowed{"QwModTestA.dll",
                                                  {QW_SYSTEM_EXPORT(QwSystemOnly, 1)}};
+// A system module that only some machines have.
+bool newerWindows = false;
+bool OnNewerWindows() {
+    return newerWindows;
+}
+const modules::SystemModuleRegistration versioned{
+    "QwTestNewer.dll", {QW_SYSTEM_EXPORT(QwPing, 0)}, &OnNewerWindows};
 
 template <class F = int (*)()>
 F Proc(HMODULE module, LPCSTR name) {
@@ -98,6 +105,19 @@ TEST(LoadLibrary, ModulesThatTheMachineMarksMissingFailEvenWhenPresent) {
         EXPECT_FALSE(LoadLibraryA(name));
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
     }
+}
+
+TEST(LoadLibrary, ASystemModuleOfLaterWindowsIsMissingOnEarlierOnes) {
+    test::TestMachine tm;
+    newerWindows = false;
+    SetLastError(qw::test::kSentinel);
+    EXPECT_FALSE(LoadLibraryA("QwTestNewer.dll"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    newerWindows = true;
+    HMODULE module = LoadLibraryA("QwTestNewer.dll");
+    ASSERT_TRUE(module);
+    EXPECT_EQ(Proc(module, "QwPing")(), 7);
+    FreeLibrary(module);
 }
 
 TEST(LoadLibrary, PathsResolveWithoutRegardToCaseAndNameTheSameModule) {
