@@ -5,11 +5,14 @@
 #   kernel     handles, machines and their events.log, paths, files, modules, processes,
 #              threads, synchronisation, shared sections, code pages, security
 #   registry   the registry on SQLite
+#   tasks      the task folder's .job files (Task Scheduler 1.0's work items) and the
+#              start of the live alarm jobs
 #   desktop    the window manager in three parts, each on the ones before it:
 #                protocol  what crosses desktop.sock
 #                server    desktopd's core; a process without desktopd runs it in-process
 #                client    windows, messages, hooks, the notification area, logon sessions
-#   machine    the emulated hardware and the OS power side (powrprof.dll, power broadcasts)
+#   machine    the emulated hardware and the OS power side (powrprof.dll, power broadcasts,
+#              the battery alarms, which run the alarm jobs of tasks)
 #   gdi        GDI objects, device contexts and every drawing entry point; the drawing
 #              itself (on cairo and pango) is gdi/draw's libqwgdidraw.so, which qwgdi
 #              loads on the first call that draws, so that no layer below it, none of
@@ -37,7 +40,8 @@ qw_layer(qwregistry FOLDER registry DEPENDS qwkernel PRIVATE PkgConfig::SQLITE3)
 qw_layer(qwdesktopprotocol FOLDER desktop/protocol)
 qw_layer(qwdesktopserver FOLDER desktop/server DEPENDS qwdesktopprotocol qwkernel)
 qw_layer(qwdesktop FOLDER desktop/client DEPENDS qwdesktopserver qwdesktopprotocol qwkernel)
-qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwkernel)
+qw_layer(qwtasks FOLDER tasks DEPENDS qwkernel)
+qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwtasks qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
 qw_layer(qwshell FOLDER shell DEPENDS qwkernel)
