@@ -20,6 +20,8 @@
 #   user       the visible desktop on the desktop client and gdi: so far painting's device
 #              contexts over each top-level window's surface (BeginPaint, GetDC); to come:
 #              input, dialogs, controls
+#   com        the component runtime: apartments, creation from HKEY_CLASSES_ROOT, in-process
+#              servers, task memory, BSTR and VARIANT, the registrar (ole32.dll, oleaut32.dll)
 #   shell      ShellExecute
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
@@ -44,4 +46,5 @@ qw_layer(qwtasks FOLDER tasks DEPENDS qwkernel)
 qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwtasks qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
+qw_layer(qwcom FOLDER com DEPENDS qwregistry qwkernel)
 qw_layer(qwshell FOLDER shell DEPENDS qwkernel)
