@@ -4,6 +4,7 @@
 #include <handleapi.h>
 #include <processenv.h>
 #include <processthreadsapi.h>
+#include <winerror.h>
 
 #include <string>
 #include <vector>
@@ -48,12 +49,32 @@ DWORD RunAlarmJob(AlarmKind kind) {
         events::Record(line.Add("result", "disabled").Quoted("job", name));
         return 0;
     }
-    std::string program = Expand(codepage::WideToAnsi(job.application));
+    std::string program;
+    DWORD error = 0;
+    DWORD pid = StartJobProgram(job, &program, &error);
     if (program.empty()) {
         events::Record(line.Add("result", "no_program").Quoted("job", name));
         return 0;
     }
-    std::string commandLine = "\"" + program + "\"";
+    if (pid == 0) {
+        events::Record(line.Add("result", "failed")
+                           .Add("error", error)
+                           .Quoted("job", name)
+                           .Add("program", program));
+        return 0;
+    }
+    events::Record(
+        line.Add("result", "started").Add("pid", pid).Quoted("job", name).Add("program", program));
+    return pid;
+}
+
+DWORD StartJobProgram(const Job& job, std::string* program, DWORD* error) {
+    *program = Expand(codepage::WideToAnsi(job.application));
+    if (program->empty()) {
+        *error = ERROR_FILE_NOT_FOUND;
+        return 0;
+    }
+    std::string commandLine = "\"" + *program + "\"";
     if (!job.parameters.empty()) commandLine += " " + codepage::WideToAnsi(job.parameters);
     std::string directory = Expand(codepage::WideToAnsi(job.workingDirectory));
 
@@ -62,18 +83,11 @@ DWORD RunAlarmJob(AlarmKind kind) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
-        events::Record(line.Add("result", "failed")
-                           .Add("error", GetLastError())
-                           .Quoted("job", name)
-                           .Add("program", program));
+        *error = GetLastError();
         return 0;
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    events::Record(line.Add("result", "started")
-                       .Add("pid", process.dwProcessId)
-                       .Quoted("job", name)
-                       .Add("program", program));
     return process.dwProcessId;
 }
 

@@ -14,6 +14,10 @@
 
 #include <wintypes.h>
 
+#include <string>
+
+#include "tasks/JobFile.h"
+
 namespace qw::tasks {
 
 enum class AlarmKind { kLow, kCritical };
@@ -23,5 +27,10 @@ const char* AlarmJobName(AlarmKind kind);
 
 // Starts the program of the kind's live job; its process id, or 0 when none started.
 DWORD RunAlarmJob(AlarmKind kind);
+
+// Starts the job's program as above: its process id, or 0 with CreateProcessA's last
+// error (ERROR_FILE_NOT_FOUND for an empty application name). `program` gets the
+// program's expanded Windows path.
+DWORD StartJobProgram(const Job& job, std::string* program, DWORD* error);
 
 }  // namespace qw::tasks

@@ -98,6 +98,10 @@ bool ReadJobFile(const std::string& name, Job* job, std::string* why) {
         *why = "no such task";
         return false;
     }
+    return ReadJobAt(host, job, why);
+}
+
+bool ReadJobAt(const fs::path& host, Job* job, std::string* why) {
     std::ifstream in(host, std::ios::binary);
     std::vector<uint8_t> bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -116,8 +120,13 @@ bool WriteJobFile(const std::string& name, const Job& job, DWORD* error) {
     fs::path folder, target;
     if (!FolderHost(&folder, error)) return false;
     if (!FindJob(name, &target)) target = folder / (name + std::string(kExtension));
+    return WriteJobAt(target, job, error);
+}
+
+bool WriteJobAt(const fs::path& target, const Job& job, DWORD* error) {
     // The temporary file does not end in ".job", so it is never listed as a task.
-    fs::path temporary = folder / ("." + name + ".job." + std::to_string(getpid()) + ".new");
+    fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
+                                                 std::to_string(getpid()) + ".new");
     std::vector<uint8_t> bytes = FormatJob(job);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -127,7 +136,8 @@ bool WriteJobFile(const std::string& name, const Job& job, DWORD* error) {
         if (!out) {
             std::error_code ignored;
             fs::remove(temporary, ignored);
-            *error = ERROR_WRITE_FAULT;
+            *error = fs::is_directory(target.parent_path(), ignored) ? ERROR_WRITE_FAULT
+                                                                     : ERROR_PATH_NOT_FOUND;
             return false;
         }
     }

@@ -39,6 +39,10 @@ bool ReadJobFile(const std::string& name, Job* job, std::string* why);
 // sees half a job), under the spelling it already has. False with the Windows error.
 bool WriteJobFile(const std::string& name, const Job& job, DWORD* error);
 
+// The same for a job file anywhere on the machine, by its host path.
+bool ReadJobAt(const std::filesystem::path& host, Job* job, std::string* why);
+bool WriteJobAt(const std::filesystem::path& host, const Job& job, DWORD* error);
+
 // Whether `name` can be a task's name: a file name without \ / : * ? " < > | or
 // control characters, not empty, not "." or "..".
 bool IsTaskName(const std::string& name);
