@@ -22,6 +22,8 @@
 #              input, dialogs, controls
 #   com        the component runtime: apartments, creation from HKEY_CLASSES_ROOT, in-process
 #              servers, task memory, BSTR and VARIANT, the registrar (ole32.dll, oleaut32.dll)
+#   tasks/scheduler  Task Scheduler 1.0 as the machine's own class (CLSID_CTaskScheduler)
+#              on the task folder of tasks and the component runtime
 #   shell      ShellExecute
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
@@ -47,4 +49,5 @@ qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwtasks qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
 qw_layer(qwcom FOLDER com DEPENDS qwregistry qwkernel)
+qw_layer(qwtaskscheduler FOLDER tasks/scheduler DEPENDS qwtasks qwcom qwregistry qwkernel)
 qw_layer(qwshell FOLDER shell DEPENDS qwkernel)

@@ -120,3 +120,122 @@ static_assert(offsetof(TASK_TRIGGER, MinutesDuration) == 20, "TASK_TRIGGER layou
 static_assert(offsetof(TASK_TRIGGER, TriggerType) == 32, "TASK_TRIGGER layout");
 static_assert(offsetof(TASK_TRIGGER, Type) == 36, "TASK_TRIGGER layout");
 static_assert(offsetof(TASK_TRIGGER, Reserved2) == 44, "TASK_TRIGGER layout");
+
+// The scheduler's objects. CLSID_CTaskScheduler is the machine's own class (no server
+// library, no registry entry); work items are CLSID_CTask objects made by the scheduler.
+#include "objidl.h"
+
+// {148BD52A-A2AB-11CE-B11F-00AA00530503}
+inline constexpr CLSID CLSID_CTaskScheduler = {
+    0x148BD52A, 0xA2AB, 0x11CE, {0xB1, 0x1F, 0x00, 0xAA, 0x00, 0x53, 0x05, 0x03}};
+// {148BD520-A2AB-11CE-B11F-00AA00530503}
+inline constexpr CLSID CLSID_CTask = {
+    0x148BD520, 0xA2AB, 0x11CE, {0xB1, 0x1F, 0x00, 0xAA, 0x00, 0x53, 0x05, 0x03}};
+// {148BD527-A2AB-11CE-B11F-00AA00530503}
+inline constexpr IID IID_ITaskScheduler = {
+    0x148BD527, 0xA2AB, 0x11CE, {0xB1, 0x1F, 0x00, 0xAA, 0x00, 0x53, 0x05, 0x03}};
+// {148BD528-A2AB-11CE-B11F-00AA00530503}
+inline constexpr IID IID_IEnumWorkItems = {
+    0x148BD528, 0xA2AB, 0x11CE, {0xB1, 0x1F, 0x00, 0xAA, 0x00, 0x53, 0x05, 0x03}};
+// {148BD524-A2AB-11CE-B11F-00AA00530503}
+inline constexpr IID IID_ITask = {
+    0x148BD524, 0xA2AB, 0x11CE, {0xB1, 0x1F, 0x00, 0xAA, 0x00, 0x53, 0x05, 0x03}};
+// {A6B952F0-A4B1-11D0-997D-00AA006887EC}
+inline constexpr IID IID_IScheduledWorkItem = {
+    0xA6B952F0, 0xA4B1, 0x11D0, {0x99, 0x7D, 0x00, 0xAA, 0x00, 0x68, 0x87, 0xEC}};
+// {148BD52B-A2AB-11CE-B11F-00AA00530503}
+inline constexpr IID IID_ITaskTrigger = {
+    0x148BD52B, 0xA2AB, 0x11CE, {0xB1, 0x1F, 0x00, 0xAA, 0x00, 0x53, 0x05, 0x03}};
+// {4086658A-CBBB-11CF-B604-00C04FD8D565}
+inline constexpr IID IID_IProvideTaskPage = {
+    0x4086658A, 0xCBBB, 0x11CF, {0xB6, 0x04, 0x00, 0xC0, 0x4F, 0xD8, 0xD5, 0x65}};
+
+// A property sheet page made by a page provider (the common controls' handle).
+struct _PSP;
+typedef struct _PSP* HPROPSHEETPAGE;
+
+interface ITaskTrigger : public IUnknown {
+    STDMETHOD(SetTrigger)(const PTASK_TRIGGER pTrigger) PURE;
+    STDMETHOD(GetTrigger)(PTASK_TRIGGER pTrigger) PURE;
+    STDMETHOD(GetTriggerString)(LPWSTR* ppwszTrigger) PURE;
+};
+
+interface IScheduledWorkItem : public IUnknown {
+    STDMETHOD(CreateTrigger)(WORD* piNewTrigger, ITaskTrigger** ppTrigger) PURE;
+    STDMETHOD(DeleteTrigger)(WORD iTrigger) PURE;
+    STDMETHOD(GetTriggerCount)(WORD* pwCount) PURE;
+    STDMETHOD(GetTrigger)(WORD iTrigger, ITaskTrigger** ppTrigger) PURE;
+    STDMETHOD(GetTriggerString)(WORD iTrigger, LPWSTR* ppwszTrigger) PURE;
+    STDMETHOD(GetRunTimes)
+    (const LPSYSTEMTIME pstBegin, const LPSYSTEMTIME pstEnd, WORD* pCount,
+     LPSYSTEMTIME* rgstTaskTimes) PURE;
+    STDMETHOD(GetNextRunTime)(SYSTEMTIME* pstNextRun) PURE;
+    STDMETHOD(SetIdleWait)(WORD wIdleMinutes, WORD wDeadlineMinutes) PURE;
+    STDMETHOD(GetIdleWait)(WORD* pwIdleMinutes, WORD* pwDeadlineMinutes) PURE;
+    STDMETHOD(Run)() PURE;
+    STDMETHOD(Terminate)() PURE;
+    STDMETHOD(EditWorkItem)(HWND hParent, DWORD dwReserved) PURE;
+    STDMETHOD(GetMostRecentRunTime)(SYSTEMTIME* pstLastRun) PURE;
+    STDMETHOD(GetStatus)(HRESULT* phrStatus) PURE;
+    STDMETHOD(GetExitCode)(DWORD* pdwExitCode) PURE;
+    STDMETHOD(SetComment)(LPCWSTR pwszComment) PURE;
+    STDMETHOD(GetComment)(LPWSTR* ppwszComment) PURE;
+    STDMETHOD(SetCreator)(LPCWSTR pwszCreator) PURE;
+    STDMETHOD(GetCreator)(LPWSTR* ppwszCreator) PURE;
+    STDMETHOD(SetWorkItemData)(WORD cbData, BYTE rgbData[]) PURE;
+    STDMETHOD(GetWorkItemData)(WORD* pcbData, BYTE** prgbData) PURE;
+    STDMETHOD(SetErrorRetryCount)(WORD wRetryCount) PURE;
+    STDMETHOD(GetErrorRetryCount)(WORD* pwRetryCount) PURE;
+    STDMETHOD(SetErrorRetryInterval)(WORD wRetryInterval) PURE;
+    STDMETHOD(GetErrorRetryInterval)(WORD* pwRetryInterval) PURE;
+    STDMETHOD(SetFlags)(DWORD dwFlags) PURE;
+    STDMETHOD(GetFlags)(DWORD* pdwFlags) PURE;
+    STDMETHOD(SetAccountInformation)(LPCWSTR pwszAccountName, LPCWSTR pwszPassword) PURE;
+    STDMETHOD(GetAccountInformation)(LPWSTR* ppwszAccountName) PURE;
+};
+
+interface ITask : public IScheduledWorkItem {
+    STDMETHOD(SetApplicationName)(LPCWSTR pwszApplicationName) PURE;
+    STDMETHOD(GetApplicationName)(LPWSTR* ppwszApplicationName) PURE;
+    STDMETHOD(SetParameters)(LPCWSTR pwszParameters) PURE;
+    STDMETHOD(GetParameters)(LPWSTR* ppwszParameters) PURE;
+    STDMETHOD(SetWorkingDirectory)(LPCWSTR pwszWorkingDirectory) PURE;
+    STDMETHOD(GetWorkingDirectory)(LPWSTR* ppwszWorkingDirectory) PURE;
+    STDMETHOD(SetPriority)(DWORD dwPriority) PURE;
+    STDMETHOD(GetPriority)(DWORD* pdwPriority) PURE;
+    STDMETHOD(SetTaskFlags)(DWORD dwFlags) PURE;
+    STDMETHOD(GetTaskFlags)(DWORD* pdwFlags) PURE;
+    STDMETHOD(SetMaxRunTime)(DWORD dwMaxRunTimeMS) PURE;
+    STDMETHOD(GetMaxRunTime)(DWORD* pdwMaxRunTimeMS) PURE;
+};
+
+interface IEnumWorkItems : public IUnknown {
+    // Each name (the task's file name, "Name.job") and the array are the caller's to free
+    // with CoTaskMemFree.
+    STDMETHOD(Next)(ULONG celt, LPWSTR** rgpwszNames, ULONG* pceltFetched) PURE;
+    STDMETHOD(Skip)(ULONG celt) PURE;
+    STDMETHOD(Reset)() PURE;
+    STDMETHOD(Clone)(IEnumWorkItems** ppEnumWorkItems) PURE;
+};
+
+interface ITaskScheduler : public IUnknown {
+    STDMETHOD(SetTargetComputer)(LPCWSTR pwszComputer) PURE;
+    STDMETHOD(GetTargetComputer)(LPWSTR* ppwszComputer) PURE;
+    STDMETHOD(Enum)(IEnumWorkItems** ppEnumWorkItems) PURE;
+    STDMETHOD(Activate)(LPCWSTR pwszName, REFIID riid, IUnknown** ppUnk) PURE;
+    STDMETHOD(Delete)(LPCWSTR pwszName) PURE;
+    STDMETHOD(NewWorkItem)
+    (LPCWSTR pwszTaskName, REFCLSID rclsid, REFIID riid, IUnknown** ppUnk) PURE;
+    STDMETHOD(AddWorkItem)(LPCWSTR pwszTaskName, IScheduledWorkItem* pWorkItem) PURE;
+    STDMETHOD(IsOfType)(LPCWSTR pwszName, REFIID riid) PURE;
+};
+
+typedef enum _TASKPAGE {
+    TASKPAGE_TASK = 0,
+    TASKPAGE_SCHEDULE = 1,
+    TASKPAGE_SETTINGS = 2,
+} TASKPAGE;
+
+interface IProvideTaskPage : public IUnknown {
+    STDMETHOD(GetPage)(TASKPAGE tpType, BOOL fPersistChanges, HPROPSHEETPAGE* phPage) PURE;
+};
