@@ -50,4 +50,11 @@ qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
 qw_layer(qwcom FOLDER com DEPENDS qwregistry qwkernel)
 qw_layer(qwtaskscheduler FOLDER tasks/scheduler DEPENDS qwtasks qwcom qwregistry qwkernel)
+# It reaches its objects only through the component runtime, so it exports nothing else
+# (ComObject.h names what tests see): the interface ids of the headers stay its own, and
+# no server library that brings it into a process ends up holding them for it, which
+# would keep that server from being unloaded.
+target_compile_options(qwtaskscheduler PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+# Once loaded it stays: the runtime's table of the machine's classes holds its class object.
+target_link_options(qwtaskscheduler PRIVATE LINKER:-z,nodelete)
 qw_layer(qwshell FOLDER shell DEPENDS qwkernel)

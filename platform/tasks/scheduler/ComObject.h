@@ -9,8 +9,8 @@
 namespace qw::tasks::scheduler {
 
 // Objects of the scheduler that exist now (schedulers, work items, enumerators,
-// triggers, class objects handed out).
-long LiveObjects();
+// triggers, class objects handed out). The library's one export besides its class.
+__attribute__((visibility("default"))) long LiveObjects();
 
 namespace detail {
 void CountObject(int delta);
