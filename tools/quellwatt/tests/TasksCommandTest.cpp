@@ -1,5 +1,7 @@
 // quellwatt tasks: the task folder's work items as a person reads them.
 #include <gtest/gtest.h>
+#include <mstask.h>
+#include <objbase.h>
 
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,34 @@ TEST(TasksCommand, NamesTheJobsThatDoNotParseAndListsTheRest) {
     EXPECT_EQ(gone.exitCode, 1);
     EXPECT_EQ(gone.err,
               "quellwatt tasks: the task folder C:\\WINDOWS\\Tasks cannot be read: error 3\n");
+}
+
+// What the applet saves through the machine's task scheduler is what a person lists.
+TEST(TasksCommand, ListsAWorkItemSavedThroughTheScheduler) {
+    test::TestMachine tm;
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    ITaskScheduler* scheduler = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_ITaskScheduler, reinterpret_cast<void**>(&scheduler)),
+              S_OK);
+    ITask* task = nullptr;
+    ASSERT_EQ(scheduler->NewWorkItem(u"Critical Battery Alarm Program.job", CLSID_CTask, IID_ITask,
+                                     reinterpret_cast<IUnknown**>(&task)),
+              S_OK);
+    task->SetApplicationName(u"C:\\WINDOWS\\system32\\shutdown.exe");
+    task->SetParameters(u"-s -t 0");
+    IPersistFile* file = nullptr;
+    ASSERT_EQ(task->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    EXPECT_EQ(file->Save(nullptr, TRUE), S_OK);
+    file->Release();
+    task->Release();
+    scheduler->Release();
+    CoUninitialize();
+
+    auto list = test::Run("quellwatt", {"tasks"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out,
+              "Critical Battery Alarm Program\tC:\\WINDOWS\\system32\\shutdown.exe -s -t 0\n");
 }
 
 }  // namespace
