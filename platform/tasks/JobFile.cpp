@@ -84,14 +84,14 @@ void PutText(std::vector<uint8_t>& out, const std::u16string& text) {
         PutWord(out, 0);
         return;
     }
-    size_t count = std::min<size_t>(text.size(), 0xFFFE);
+    size_t count = text.size();
     PutWord(out, static_cast<WORD>(count + 1));
     for (size_t i = 0; i < count; ++i) PutWord(out, text[i]);
     PutWord(out, 0);
 }
 
 void PutBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
-    size_t size = std::min<size_t>(bytes.size(), 0xFFFF);
+    size_t size = bytes.size();
     PutWord(out, static_cast<WORD>(size));
     out.insert(out.end(), bytes.begin(), bytes.begin() + size);
 }
@@ -168,7 +168,22 @@ bool ParseJob(const std::vector<uint8_t>& bytes, Job* job, std::string* why) {
     return true;
 }
 
+bool FitsJobFile(const Job& job) {
+    size_t texts = 0;
+    for (const std::u16string* text :
+         {&job.application, &job.parameters, &job.workingDirectory, &job.author, &job.comment}) {
+        if (text->size() >= 0xFFFF) return false;
+        texts += 2 + (text->empty() ? 0 : 2 * (text->size() + 1));
+    }
+    if (job.userData.size() > 0xFFFF || job.reservedData.size() > 0xFFFF) return false;
+    if (job.triggers.size() > 0xFFFF) return false;
+    size_t triggersAt =
+        kFixedSectionSize + 2 + texts + 2 + job.userData.size() + 2 + job.reservedData.size();
+    return triggersAt <= 0xFFFF;
+}
+
 std::vector<uint8_t> FormatJob(const Job& job) {
+    if (!FitsJobFile(job)) return {};
     std::vector<uint8_t> variable;
     PutWord(variable, job.runningInstances);
     PutText(variable, job.application);
@@ -179,7 +194,7 @@ std::vector<uint8_t> FormatJob(const Job& job) {
     PutBytes(variable, job.userData);
     PutBytes(variable, job.reservedData);
     size_t triggersAt = kFixedSectionSize + variable.size();
-    size_t count = std::min<size_t>(job.triggers.size(), 0xFFFF);
+    size_t count = job.triggers.size();
     PutWord(variable, static_cast<WORD>(count));
     for (size_t i = 0; i < count; ++i) {
         TASK_TRIGGER trigger = job.triggers[i];
@@ -194,8 +209,7 @@ std::vector<uint8_t> FormatJob(const Job& job) {
     PutWord(out, job.fileVersion);
     PutRaw(out, &job.uuid, sizeof job.uuid);
     PutWord(out, static_cast<WORD>(kFixedSectionSize + 2));
-    // The offsets are 16 bits: texts that long do not fit a job file.
-    PutWord(out, static_cast<WORD>(std::min<size_t>(triggersAt, 0xFFFF)));
+    PutWord(out, static_cast<WORD>(triggersAt));
     PutWord(out, job.errorRetryCount);
     PutWord(out, job.errorRetryInterval);
     PutWord(out, job.idleDeadline);

@@ -58,8 +58,13 @@ constexpr size_t kFixedSectionSize = 68;
 // then unchanged.
 bool ParseJob(const std::vector<uint8_t>& bytes, Job* job, std::string* why);
 
-// The bytes of the .job file for `job` (the offsets are computed; texts longer than a
-// count can hold are cut).
+// Whether `job` fits a job file: each text below 65535 characters, the user and reserved
+// data below 64 KB, fewer than 65536 triggers, and the trigger count at an offset that
+// 16 bits can give.
+bool FitsJobFile(const Job& job);
+
+// The bytes of the .job file for `job` (the offsets are computed); empty when the job
+// does not fit a job file.
 std::vector<uint8_t> FormatJob(const Job& job);
 
 // A new work item's job: a fresh uuid, the scheduler's defaults.

@@ -128,6 +128,10 @@ bool WriteJobAt(const fs::path& target, const Job& job, DWORD* error) {
     fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
                                                  std::to_string(getpid()) + ".new");
     std::vector<uint8_t> bytes = FormatJob(job);
+    if (bytes.empty()) {
+        *error = ERROR_INVALID_PARAMETER;
+        return false;
+    }
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()),

@@ -36,7 +36,8 @@ bool FindJob(const std::string& name, std::filesystem::path* host);
 bool ReadJobFile(const std::string& name, Job* job, std::string* why);
 
 // Writes the task's file whole (a new file renamed into place, so that a reader never
-// sees half a job), under the spelling it already has. False with the Windows error.
+// sees half a job), under the spelling it already has. False with the Windows error:
+// ERROR_INVALID_PARAMETER for a job that does not fit a job file (JobFile.h).
 bool WriteJobFile(const std::string& name, const Job& job, DWORD* error);
 
 // The same for a job file anywhere on the machine, by its host path.

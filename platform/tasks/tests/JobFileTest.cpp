@@ -143,6 +143,19 @@ TEST(JobFile, NewJobsHaveTheirOwnVersion4Uuid) {
     EXPECT_EQ(a.status, SCHED_S_TASK_HAS_NOT_RUN);
 }
 
+// The trigger count's offset is 16 bits: the texts before it must leave it in reach.
+TEST(JobFile, AJobTooBigForTheFileIsNotWritten) {
+    Job job = NewJob();
+    job.comment.assign(32000, u'x');
+    EXPECT_TRUE(FitsJobFile(job));
+    Job back;
+    std::string why;
+    EXPECT_TRUE(ParseJob(FormatJob(job), &back, &why)) << why;
+    job.comment.assign(33000, u'x');
+    EXPECT_FALSE(FitsJobFile(job));
+    EXPECT_TRUE(FormatJob(job).empty());
+}
+
 struct Damage {
     const char* name;
     void (*apply)(Bytes&);
