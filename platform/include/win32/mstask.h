@@ -1,11 +1,12 @@
 // Task Scheduler 1.0: work items ("tasks") kept as .job files in the task folder
-// (C:\WINDOWS\Tasks), their triggers, flags and status codes, with the published
-// 32-bit layouts.
+// (C:\WINDOWS\Tasks), their triggers, flags and status codes with the published
+// 32-bit layouts, and the scheduler's interfaces in Windows' slot order.
 #pragma once
 
 #include <cstddef>
 
 #include "minwinbase.h"
+#include "objidl.h"
 #include "wintypes.h"
 
 // Work item flags (the .job file's Flags, IScheduledWorkItem::SetFlags).
@@ -123,7 +124,6 @@ static_assert(offsetof(TASK_TRIGGER, Reserved2) == 44, "TASK_TRIGGER layout");
 
 // The scheduler's objects. CLSID_CTaskScheduler is the machine's own class (no server
 // library, no registry entry); work items are CLSID_CTask objects made by the scheduler.
-#include "objidl.h"
 
 // {148BD52A-A2AB-11CE-B11F-00AA00530503}
 inline constexpr CLSID CLSID_CTaskScheduler = {
