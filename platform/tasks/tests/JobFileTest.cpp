@@ -5,41 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "JobBytes.h"
 #include "tasks/JobFile.h"
 
 namespace qw::tasks {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void Put32(Bytes& b, unsigned v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-// The characters of an ASCII text as UTF-16LE, and its terminating null.
-void PutChars(Bytes& b, const char* text) {
-    for (const char* p = text; *p; ++p) Put16(b, static_cast<unsigned char>(*p));
-    Put16(b, 0);
-}
-
-// A daily trigger, from 1 May 2006 at 09:30, every 2 days.
-void PutTrigger(Bytes& b) {
-    Put16(b, 48);                              // size
-    Put16(b, 0);                               // reserved
-    Put16(b, 2006), Put16(b, 5), Put16(b, 1);  // begin
-    Put16(b, 0), Put16(b, 0), Put16(b, 0);     // end
-    Put16(b, 9), Put16(b, 30);                 // start
-    Put32(b, 0), Put32(b, 0);                  // duration, interval
-    Put32(b, 0);                               // flags
-    Put32(b, 1);                               // TASK_TIME_TRIGGER_DAILY
-    Put16(b, 2), Put16(b, 0), Put16(b, 0);     // days interval
-    Put16(b, 0);                               // padding
-    Put16(b, 0), Put16(b, 0);                  // reserved, random minutes
-}
+using namespace bytes;
 
 // Application "C:\Tools\Beep.exe", parameters "/low", working directory "C:\Tools",
 // author "ARVENTO", no comment, no user data, the 8 reserved bytes, one trigger.
@@ -73,7 +45,7 @@ Bytes Fixture() {
     Put16(b, 8), Put32(b, 0), Put32(b, 0);  // reserved: start error, task flags
     EXPECT_EQ(b.size(), 172u);
     Put16(b, 1);
-    PutTrigger(b);
+    PutDailyTrigger(b);
     EXPECT_EQ(b.size(), 222u);
     return b;
 }

@@ -5,11 +5,13 @@
 #include <mstask.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../../tests/JobBytes.h"
 #include "tasks/JobFile.h"
 #include "tasks/scheduler/ComObject.h"
 #include "testsupport/FileContents.h"
@@ -159,6 +161,66 @@ TEST_F(TaskScheduler, AWorkItemSavedIsAJobFileThatAFreshSchedulerReadsBack) {
               S_OK);
     task->Release();
     scheduler->Release();
+}
+
+// The file a work item is saved to, laid out by hand: a new work item's defaults, the
+// texts and flags set, one daily trigger.
+bytes::Bytes SavedFixture() {
+    using namespace bytes;
+    Bytes b;
+    Put16(b, 0x0501), Put16(b, 1);
+    b.resize(20, 0);  // the uuid, compared apart
+    Put16(b, 70), Put16(b, 164);
+    Put16(b, 0), Put16(b, 0), Put16(b, 60), Put16(b, 10);  // retries, idle deadline and wait
+    Put32(b, 0x20), Put32(b, 259200000), Put32(b, 0), Put32(b, 0x00041303);
+    Put32(b, 0x40);   // not on batteries
+    b.resize(68, 0);  // never run
+    Put16(b, 0);
+    Put16(b, 18), PutChars(b, "C:\\Tools\\Beep.exe");
+    Put16(b, 5), PutChars(b, "/low");
+    Put16(b, 9), PutChars(b, "C:\\Tools");
+    Put16(b, 8), PutChars(b, "ARVENTO");
+    Put16(b, 0), Put16(b, 0), Put16(b, 0);  // comment, user data, reserved data
+    Put16(b, 1);
+    PutDailyTrigger(b);
+    return b;
+}
+
+TEST_F(TaskScheduler, TheSavedFileIsTheJobFileLaidOutByHand) {
+    ITaskScheduler* scheduler = NewScheduler();
+    ITask* task = nullptr;
+    ASSERT_EQ(scheduler->NewWorkItem(u"Beep", CLSID_CTask, IID_ITask,
+                                     reinterpret_cast<IUnknown**>(&task)),
+              S_OK);
+    task->SetApplicationName(u"C:\\Tools\\Beep.exe");
+    task->SetParameters(u"/low");
+    task->SetWorkingDirectory(u"C:\\Tools");
+    task->SetCreator(u"ARVENTO");
+    task->SetFlags(TASK_FLAG_DONT_START_IF_ON_BATTERIES);
+    WORD index = 0;
+    ITaskTrigger* trigger = nullptr;
+    ASSERT_EQ(task->CreateTrigger(&index, &trigger), S_OK);
+    TASK_TRIGGER t{};
+    t.cbTriggerSize = sizeof t;
+    t.wBeginYear = 2006, t.wBeginMonth = 5, t.wBeginDay = 1;
+    t.wStartHour = 9, t.wStartMinute = 30;
+    t.TriggerType = TASK_TIME_TRIGGER_DAILY;
+    t.Type.Daily.DaysInterval = 2;
+    ASSERT_EQ(trigger->SetTrigger(&t), S_OK);
+    trigger->Release();
+    IPersistFile* file = nullptr;
+    ASSERT_EQ(task->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    ASSERT_EQ(file->Save(nullptr, TRUE), S_OK);
+    file->Release();
+    task->Release();
+    scheduler->Release();
+
+    auto saved = test::FileContents(Folder() / "Beep.job");
+    ASSERT_TRUE(saved);
+    bytes::Bytes got(saved->begin(), saved->end()), want = SavedFixture();
+    ASSERT_EQ(got.size(), want.size());
+    std::fill(got.begin() + 4, got.begin() + 20, 0);
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(TaskScheduler, AParkedFileIsNoLongerTheLiveWorkItem) {
