@@ -19,7 +19,7 @@
 #              input, dialogs, controls
 #   com        the component runtime: apartments, creation from HKEY_CLASSES_ROOT, in-process
 #              servers, task memory, BSTR and VARIANT, the registrar (ole32.dll, oleaut32.dll)
-#   shell      ShellExecute
+#   shell      ShellExecute, the desktop folder and its icon extraction
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
 # are found only through its own include root, and it is linked with -z defs: including a
@@ -43,4 +43,4 @@ qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
 qw_layer(qwcom FOLDER com DEPENDS qwregistry qwkernel)
-qw_layer(qwshell FOLDER shell DEPENDS qwkernel)
+qw_layer(qwshell FOLDER shell DEPENDS qwcom qwkernel)
