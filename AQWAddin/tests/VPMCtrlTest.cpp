@@ -14,6 +14,7 @@
 #include "ResidentMachine.h"
 #include "VPMCtrlInterface.h"
 #include "kernel/CodePage.h"
+#include "kernel/WinPath.h"
 
 namespace {
 
@@ -324,6 +325,59 @@ TEST_F(VPMCtrlTest, TheDualInterfaceDispatchesByIdOneToNineteen) {
     EXPECT_EQ(d->Invoke(20, IID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr),
               DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(d->Release(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VPMCtrlTest, ALimitedUserRunsItOnlyWhenTheOptionLetsThemIn) {
+    ASSERT_TRUE(m_.Start());
+    // The user status the resident manager found for this user: a limited user.
+    ASSERT_TRUE(m_.Store().SetUserStatus(2));
+    ASSERT_TRUE(m_.Store().SetLimitedUserAQWCtrl(0));
+    LONG result = 0;
+    EXPECT_EQ(ctrl_->CheckRun(&result), S_FALSE);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(LastError(), VPMCTRL_E_NOT_ALLOWED);
+    ASSERT_TRUE(m_.Store().SetLimitedUserAQWCtrl(1));
+    EXPECT_EQ(ctrl_->CheckRun(&result), S_OK);
+    EXPECT_EQ(result, 0);
+}
+
+// A machine whose store has no profiles and no key setting, the add-in registered by hand.
+TEST(VPMCtrlBare, AnEmptyStoreEndsTheEnumerationAtOnceAndNoKeyMatches) {
+    ResidentMachine m({}, false);
+    HMODULE server =
+        LoadLibraryA(qw::paths::ToWindows(qw::test::BinDir() / "AQWAddin.dll").c_str());
+    ASSERT_TRUE(server);
+    auto registerServer =
+        reinterpret_cast<HRESULT (*)()>(GetProcAddress(server, "DllRegisterServer"));
+    ASSERT_EQ(registerServer(), S_OK);
+    FreeLibrary(server);
+
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    IVPMCtrl* ctrl = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_VPMCtrl, nullptr, CLSCTX_INPROC_SERVER, IID_IVPMCtrl,
+                               reinterpret_cast<void**>(&ctrl)),
+              S_OK);
+    LONG id = 0, error = 0;
+    EXPECT_EQ(ctrl->FindFirstID(0, 0, &id), S_FALSE);
+    EXPECT_EQ(id, -1);
+    ctrl->GetLastError(&error);
+    EXPECT_EQ(error, VPMCTRL_E_NO_MORE);
+    LONG count = -5;
+    EXPECT_EQ(ctrl->GetCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    BSTR anything = SysAllocString(u"{A7Q4W2V9P1M8C3T6}");
+    LONG result = 0;
+    EXPECT_EQ(ctrl->SaveCurrent(&anything, 1, &result), S_FALSE);
+    ctrl->GetLastError(&error);
+    EXPECT_EQ(error, VPMCTRL_E_REFUSED);
+    SysFreeString(anything);
+    EXPECT_EQ(ctrl->Release(), 0u);
+    CoUninitialize();  // the last apartment: the server goes
+    EXPECT_EQ(GetModuleHandleA("AQWAddin.dll"), nullptr);
 }
 
 }  // namespace

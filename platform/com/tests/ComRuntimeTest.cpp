@@ -316,3 +316,22 @@ TEST(Registrar, AScriptThatDoesNotParseWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComModules, TheRuntimeIsLoadableByItsWindowsNames) {
+    HMODULE ole32 = LoadLibraryA("ole32.dll");
+    ASSERT_TRUE(ole32);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(ole32, "CoCreateInstance")),
+              reinterpret_cast<void*>(&CoCreateInstance));
+    HMODULE oleaut32 = LoadLibraryA("OLEAUT32");
+    ASSERT_TRUE(oleaut32);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(oleaut32, MAKEINTRESOURCEA(2))),
+              reinterpret_cast<void*>(&SysAllocString));
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(oleaut32, "VariantClear")),
+              reinterpret_cast<void*>(&VariantClear));
+    FreeLibrary(oleaut32);
+    FreeLibrary(ole32);
+}
+
+}  // namespace
