@@ -5,11 +5,14 @@
 #   kernel     handles, machines and their events.log, paths, files, modules, processes,
 #              threads, synchronisation, shared sections, code pages, security
 #   registry   the registry on SQLite
+#   tasks      the task folder's .job files (Task Scheduler 1.0's work items) and the
+#              start of the live alarm jobs
 #   desktop    the window manager in three parts, each on the ones before it:
 #                protocol  what crosses desktop.sock
 #                server    desktopd's core; a process without desktopd runs it in-process
 #                client    windows, messages, hooks, the notification area, logon sessions
-#   machine    the emulated hardware and the OS power side (powrprof.dll, power broadcasts)
+#   machine    the emulated hardware and the OS power side (powrprof.dll, power broadcasts,
+#              the battery alarms, which run the alarm jobs of tasks)
 #   gdi        GDI objects, device contexts and every drawing entry point; the drawing
 #              itself (on cairo and pango) is gdi/draw's libqwgdidraw.so, which qwgdi
 #              loads on the first call that draws, so that no layer below it, none of
@@ -17,7 +20,11 @@
 #   user       the visible desktop on the desktop client and gdi: so far painting's device
 #              contexts over each top-level window's surface (BeginPaint, GetDC); to come:
 #              input, dialogs, controls
-#   shell      ShellExecute
+#   com        the component runtime: apartments, creation from HKEY_CLASSES_ROOT, in-process
+#              servers, task memory, BSTR and VARIANT, the registrar (ole32.dll, oleaut32.dll)
+#   tasks/scheduler  Task Scheduler 1.0 as the machine's own class (CLSID_CTaskScheduler)
+#              on the task folder of tasks and the component runtime
+#   shell      ShellExecute, the desktop folder and its icon extraction
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
 # are found only through its own include root, and it is linked with -z defs: including a
@@ -37,7 +44,17 @@ qw_layer(qwregistry FOLDER registry DEPENDS qwkernel PRIVATE PkgConfig::SQLITE3)
 qw_layer(qwdesktopprotocol FOLDER desktop/protocol)
 qw_layer(qwdesktopserver FOLDER desktop/server DEPENDS qwdesktopprotocol qwkernel)
 qw_layer(qwdesktop FOLDER desktop/client DEPENDS qwdesktopserver qwdesktopprotocol qwkernel)
-qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwkernel)
+qw_layer(qwtasks FOLDER tasks DEPENDS qwkernel)
+qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwtasks qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
-qw_layer(qwshell FOLDER shell DEPENDS qwkernel)
+qw_layer(qwcom FOLDER com DEPENDS qwregistry qwkernel)
+qw_layer(qwtaskscheduler FOLDER tasks/scheduler DEPENDS qwtasks qwcom qwregistry qwkernel)
+# It reaches its objects only through the component runtime, so it exports nothing else
+# (ComObject.h names what tests see): the interface ids of the headers stay its own, and
+# no server library that brings it into a process ends up holding them for it, which
+# would keep that server from being unloaded.
+target_compile_options(qwtaskscheduler PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+# Once loaded it stays: the runtime's table of the machine's classes holds its class object.
+target_link_options(qwtaskscheduler PRIVATE LINKER:-z,nodelete)
+qw_layer(qwshell FOLDER shell DEPENDS qwcom qwkernel)

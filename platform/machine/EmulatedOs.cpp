@@ -5,6 +5,7 @@
 #include "machine/PowerState.h"
 #include "machine/RunningMachine.h"
 #include "machine/SystemPowerStatus.h"
+#include "tasks/AlarmJobs.h"
 
 namespace qw::machine {
 namespace proto = desktop::proto;
@@ -99,7 +100,13 @@ void ActOnChange(const proto::HardwareFacts& before, const proto::HardwareFacts&
     power::InForce inForce;
     if (power::ReadInForce(&inForce) != 0) return;
     std::vector<AlarmFiring> alarms = AlarmsCrossed(before, after, inForce.dc);
-    for (const AlarmFiring& alarm : alarms) events::Record(AlarmLine(alarm));
+    for (const AlarmFiring& alarm : alarms) {
+        events::Record(AlarmLine(alarm));
+        if (alarm.policy.EventCode & POWER_LEVEL_USER_NOTIFY_EXEC)
+            tasks::RunAlarmJob(alarm.index == DISCHARGE_POLICY_CRITICAL
+                                   ? tasks::AlarmKind::kCritical
+                                   : tasks::AlarmKind::kLow);
+    }
     // Where both go off at once, the critical action is the one taken.
     if (!alarms.empty()) {
         TakeAction(alarms.front().policy);

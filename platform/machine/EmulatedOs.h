@@ -4,8 +4,9 @@
 // An alarm goes off when, on batteries, the charge comes down to its level or below
 // from above it, or the machine goes onto batteries already at or below it: once per
 // crossing, as Windows does, armed again when the charge rises above the level or the
-// power source changes. It tells the user (the notification flags), would start the
-// alarm program (POWER_LEVEL_USER_NOTIFY_EXEC), then takes its action. Closing the lid
+// power source changes. It tells the user (the notification flags), starts the program
+// of the live alarm job (POWER_LEVEL_USER_NOTIFY_EXEC, tasks/AlarmJobs.h), then takes
+// its action. Closing the lid
 // takes the lid action of the present power source. Each is one events.log line:
 //
 //     alarm low level=10 charge=9 notify=text,sound program=no action=standby

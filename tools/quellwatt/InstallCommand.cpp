@@ -8,12 +8,15 @@
 
 #include <errhandlingapi.h>
 #include <fileapi.h>
+#include <libloaderapi.h>
+#include <objbase.h>
 #include <securitybaseapi.h>
 #include <winerror.h>
 #include <winreg.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +27,7 @@
 #include "Command.h"
 #include "InstallTexts.h"
 #include "Setup.h"
+#include "VPMCtrlInterface.h"
 #include "kernel/CodePage.h"
 #include "kernel/Machine.h"
 #include "registry/Registry.h"
@@ -137,6 +141,46 @@ void WriteCaptions(const std::string& language) {
     RegCloseKey(key);
 }
 
+void SetText(HKEY key, const char* name, const std::string& text) {
+    Check(RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>(text.size() + 1)),
+          std::string("cannot write ") + name);
+}
+
+// The key text that the profile-manager program and the add-in share: a setting of the
+// product, written with this value unless the machine has one.
+constexpr const char* kAddinKey = "{A7Q4W2V9P1M8C3T6}";
+
+// The add-in registers itself, as the setup program has it do, and finds its key text and
+// its icon in the product key.
+void RegisterAddin(const std::function<void(const std::string&)>& say) {
+    std::string path = std::string(kInstallPath) + "\\AQWAddin.dll";
+    HMODULE addin = LoadLibraryA(path.c_str());
+    if (addin == nullptr) {
+        say("  add-in: not built, not registered");
+        return;
+    }
+    auto registerServer =
+        reinterpret_cast<HRESULT (*)()>(GetProcAddress(addin, "DllRegisterServer"));
+    HRESULT hr = registerServer ? registerServer() : E_FAIL;
+    FreeLibrary(addin);
+    if (FAILED(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(hr));
+        throw Failure(std::string("the add-in did not register: ") + code);
+    }
+    HKEY key{};
+    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, AQW_PRODUCT_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                          nullptr, &key, nullptr),
+          "cannot open the product key");
+    DWORD size = 0;
+    if (RegQueryValueExA(key, VPMCTRL_KEY_VALUE, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        SetText(key, VPMCTRL_KEY_VALUE, kAddinKey);
+    SetText(key, "AQWAddinIconPath", std::string(kInstallPath) + "\\AQWMain.exe");
+    RegCloseKey(key);
+    say("  add-in: AQWAddin.VPMCtrl registered");
+}
+
 }  // namespace
 
 bool HasProduct() {
@@ -169,6 +213,7 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     if (!InstallAPwrStore(kInstallPath, repair ? 1 : 0))
         throw Failure("the settings store could not be installed: " + ErrorText(GetLastError()));
     say(std::string("  settings store: ") + (repair ? "factory state written again" : "ready"));
+    RegisterAddin(say);
     OpenDll();
     CRegistry store;
     std::string setup = std::string(kInstallPath) + "\\APwrSetup.$$$";

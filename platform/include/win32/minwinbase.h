@@ -1,5 +1,5 @@
 // Structures that several kernel interfaces share: security attributes of a new
-// object and the overlapped-I/O record of file and device calls.
+// object, the overlapped-I/O record of file and device calls, and a calendar time.
 #pragma once
 
 #include "wintypes.h"
@@ -23,3 +23,16 @@ typedef struct _OVERLAPPED {
     };
     HANDLE hEvent;
 } OVERLAPPED, *LPOVERLAPPED;
+
+// A date and time by its calendar fields (the task scheduler's run dates).
+typedef struct _SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+} SYSTEMTIME, *PSYSTEMTIME, *LPSYSTEMTIME;
+static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is 16 bytes");
