@@ -6,6 +6,7 @@
 #include <libloaderapi.h>
 #include <oleauto.h>
 #include <winreg.h>
+#include <winuser.h>
 
 #include <string>
 #include <vector>
@@ -378,6 +379,54 @@ TEST(VPMCtrlBare, AnEmptyStoreEndsTheEnumerationAtOnceAndNoKeyMatches) {
     EXPECT_EQ(ctrl->Release(), 0u);
     CoUninitialize();  // the last apartment: the server goes
     EXPECT_EQ(GetModuleHandleA("AQWAddin.dll"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A lock on the class factory keeps the server loaded after every object is gone.
+TEST_F(VPMCtrlTest, ALockedFactoryKeepsTheServerLoaded) {
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(CoGetClassObject(CLSID_VPMCtrl, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(&factory)),
+              S_OK);
+    EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    EXPECT_EQ(factory->Release(), 0u);
+    EXPECT_EQ(ctrl_->Release(), 0u);
+    ctrl_ = nullptr;
+    CoFreeUnusedLibraries();
+    ASSERT_NE(GetModuleHandleA("AQWAddin.dll"), nullptr);
+
+    ASSERT_EQ(CoGetClassObject(CLSID_VPMCtrl, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(&factory)),
+              S_OK);
+    IUnknown* outer = reinterpret_cast<IUnknown*>(factory);
+    void* object = nullptr;
+    EXPECT_EQ(factory->CreateInstance(outer, IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(factory->Release(), 0u);
+    // TearDown sees the server go.
+}
+
+}  // namespace
+
+namespace {
+
+// The add-in keeps the resident manager's window, but finds the new one after a restart.
+TEST_F(VPMCtrlTest, AfterTheResidentManagerStartedAgainItsNewWindowIsFound) {
+    ASSERT_TRUE(m_.Start());
+    std::vector<LONG> ids = Enumerate();
+    LONG result = 0;
+    ASSERT_EQ(ctrl_->SetCurrent(&key_, ids[1], 0, &result), S_OK);
+    PostMessageA(m_.Window(), WM_CLOSE, 0, 0);
+    ASSERT_NE(m_.WaitForExit(), -1);
+    EXPECT_EQ(ctrl_->SetCurrent(&key_, ids[0], 0, &result), S_FALSE);
+    ASSERT_TRUE(m_.Start());
+    EXPECT_EQ(ctrl_->SetCurrent(&key_, ids[0], 0, &result), S_OK);
+    EXPECT_EQ(m_.ActiveID(), ids[0] - 1);
 }
 
 }  // namespace
