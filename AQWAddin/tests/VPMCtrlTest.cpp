@@ -4,6 +4,7 @@
 // read from the store.
 #include <gtest/gtest.h>
 #include <libloaderapi.h>
+#include <ocidl.h>
 #include <oleauto.h>
 #include <winreg.h>
 #include <winuser.h>
@@ -427,6 +428,65 @@ TEST_F(VPMCtrlTest, AfterTheResidentManagerStartedAgainItsNewWindowIsFound) {
     ASSERT_TRUE(m_.Start());
     EXPECT_EQ(ctrl_->SetCurrent(&key_, ids[0], 0, &result), S_OK);
     EXPECT_EQ(m_.ActiveID(), ids[0] - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A sink for the (empty) event interface, counting its references.
+struct Sink final : IDispatch {
+    ULONG refs = 1;
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, DIID__IVPMCtrlEvents)) {
+            *ppv = this;
+            ++refs;
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        return E_NOTIMPL;
+    }
+};
+
+TEST_F(VPMCtrlTest, ItsEventInterfaceTakesSinks) {
+    IConnectionPointContainer* container = nullptr;
+    ASSERT_EQ(
+        ctrl_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)),
+        S_OK);
+    IConnectionPoint* point = nullptr;
+    EXPECT_EQ(container->FindConnectionPoint(IID_IVPMCtrl, &point), CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(container->FindConnectionPoint(DIID__IVPMCtrlEvents, &point), S_OK);
+    IID iid;
+    EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
+    EXPECT_TRUE(IsEqualIID(iid, DIID__IVPMCtrlEvents));
+
+    Sink sink;
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    EXPECT_NE(cookie, 0u);
+    EXPECT_EQ(sink.refs, 2u);
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+    EXPECT_EQ(sink.refs, 1u);
+    EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
+    // A sink still advised when the object goes is released with it.
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    EXPECT_EQ(point->Release(), 2u);  // the point counts with its object
+    EXPECT_EQ(container->Release(), 1u);
+    EXPECT_EQ(ctrl_->Release(), 0u);
+    ctrl_ = nullptr;
+    EXPECT_EQ(sink.refs, 1u);
 }
 
 }  // namespace
