@@ -4,6 +4,7 @@
 
 #include <atlbase.h>
 #include <atlcom.h>
+#include <atlcp.h>
 
 #include "APwrReg.h"
 #include "VPMCtrlInterface.h"
@@ -12,13 +13,15 @@
 
 class CVPMCtrl : public CComObjectRootEx<CComSingleThreadModel>,
                  public CComCoClass<CVPMCtrl, &CLSID_VPMCtrl>,
-                 public IDispatchImpl<CVPMCtrl, IVPMCtrl, &IID_IVPMCtrl> {
+                 public IDispatchImpl<CVPMCtrl, IVPMCtrl, &IID_IVPMCtrl>,
+                 public IConnectionPointContainerImpl<CVPMCtrl, &DIID__IVPMCtrlEvents> {
 public:
     DECLARE_REGISTRY_RESOURCEID(IDR_VPMCTRL)
 
     BEGIN_COM_MAP(CVPMCtrl)
     COM_INTERFACE_ENTRY(IVPMCtrl)
-    COM_INTERFACE_ENTRY(IDispatch)
+    COM_INTERFACE_ENTRY2(IDispatch, IVPMCtrl)
+    COM_INTERFACE_ENTRY(IConnectionPointContainer)
     END_COM_MAP()
 
     BEGIN_DISPATCH_TABLE(CVPMCtrl)

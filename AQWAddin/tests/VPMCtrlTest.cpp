@@ -4,8 +4,10 @@
 // read from the store.
 #include <gtest/gtest.h>
 #include <libloaderapi.h>
+#include <ocidl.h>
 #include <oleauto.h>
 #include <winreg.h>
+#include <winuser.h>
 
 #include <string>
 #include <vector>
@@ -378,6 +380,113 @@ TEST(VPMCtrlBare, AnEmptyStoreEndsTheEnumerationAtOnceAndNoKeyMatches) {
     EXPECT_EQ(ctrl->Release(), 0u);
     CoUninitialize();  // the last apartment: the server goes
     EXPECT_EQ(GetModuleHandleA("AQWAddin.dll"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A lock on the class factory keeps the server loaded after every object is gone.
+TEST_F(VPMCtrlTest, ALockedFactoryKeepsTheServerLoaded) {
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(CoGetClassObject(CLSID_VPMCtrl, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(&factory)),
+              S_OK);
+    EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    EXPECT_EQ(factory->Release(), 0u);
+    EXPECT_EQ(ctrl_->Release(), 0u);
+    ctrl_ = nullptr;
+    CoFreeUnusedLibraries();
+    ASSERT_NE(GetModuleHandleA("AQWAddin.dll"), nullptr);
+
+    ASSERT_EQ(CoGetClassObject(CLSID_VPMCtrl, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(&factory)),
+              S_OK);
+    IUnknown* outer = reinterpret_cast<IUnknown*>(factory);
+    void* object = nullptr;
+    EXPECT_EQ(factory->CreateInstance(outer, IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(factory->Release(), 0u);
+    // TearDown sees the server go.
+}
+
+}  // namespace
+
+namespace {
+
+// The add-in keeps the resident manager's window, but finds the new one after a restart.
+TEST_F(VPMCtrlTest, AfterTheResidentManagerStartedAgainItsNewWindowIsFound) {
+    ASSERT_TRUE(m_.Start());
+    std::vector<LONG> ids = Enumerate();
+    LONG result = 0;
+    ASSERT_EQ(ctrl_->SetCurrent(&key_, ids[1], 0, &result), S_OK);
+    PostMessageA(m_.Window(), WM_CLOSE, 0, 0);
+    ASSERT_NE(m_.WaitForExit(), -1);
+    EXPECT_EQ(ctrl_->SetCurrent(&key_, ids[0], 0, &result), S_FALSE);
+    ASSERT_TRUE(m_.Start());
+    EXPECT_EQ(ctrl_->SetCurrent(&key_, ids[0], 0, &result), S_OK);
+    EXPECT_EQ(m_.ActiveID(), ids[0] - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A sink for the (empty) event interface, counting its references.
+struct Sink final : IDispatch {
+    ULONG refs = 1;
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+            IsEqualIID(riid, DIID__IVPMCtrlEvents)) {
+            *ppv = this;
+            ++refs;
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                        UINT*) override {
+        return E_NOTIMPL;
+    }
+};
+
+TEST_F(VPMCtrlTest, ItsEventInterfaceTakesSinks) {
+    IConnectionPointContainer* container = nullptr;
+    ASSERT_EQ(
+        ctrl_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)),
+        S_OK);
+    IConnectionPoint* point = nullptr;
+    EXPECT_EQ(container->FindConnectionPoint(IID_IVPMCtrl, &point), CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(container->FindConnectionPoint(DIID__IVPMCtrlEvents, &point), S_OK);
+    IID iid;
+    EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
+    EXPECT_TRUE(IsEqualIID(iid, DIID__IVPMCtrlEvents));
+
+    Sink sink;
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    EXPECT_NE(cookie, 0u);
+    EXPECT_EQ(sink.refs, 2u);
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+    EXPECT_EQ(sink.refs, 1u);
+    EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
+    // A sink still advised when the object goes is released with it.
+    ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+    EXPECT_EQ(point->Release(), 2u);  // the point counts with its object
+    EXPECT_EQ(container->Release(), 1u);
+    EXPECT_EQ(ctrl_->Release(), 0u);
+    ctrl_ = nullptr;
+    EXPECT_EQ(sink.refs, 1u);
 }
 
 }  // namespace

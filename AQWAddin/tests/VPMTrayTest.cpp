@@ -126,3 +126,33 @@ TEST(VPMTray, TheTrayWindowTellsTheAddinItArrivedAndLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VPMTray, EveryOtherMethodFromTheCommandLine) {
+    ResidentMachine m;
+    ASSERT_TRUE(m.Start());
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err;
+    } cases[] = {
+        {{"title"}, 0, "Утилита ARVENTO Quellwatt\n", ""},
+        {{"save", "3"}, 0, "saved\n", ""},
+        {{"changes", "3", "1"}, 0, "0\n", ""},
+        {{"valid", "3", "0"}, 0, "0\n", ""},
+        {{"supports", "3"}, 0, "offered\n", ""},
+        {{"supports", "1"}, 1, "", "VPMTray: ExtensionFunction failed: error 0x01000002\n"},
+        {{"exists", "1"}, 0, "told\n", ""},
+        {{"exists", "5"}, 1, "", "VPMTray: NotifyExistence failed: error 0x01000003\n"},
+        {{"comment", "0"}, 1, "", "VPMTray: GetComment failed: error 0x01000003\n"},
+    };
+    for (const Case& c : cases) {
+        qw::test::RunResult r = Tray(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+}
+
+}  // namespace

@@ -173,6 +173,10 @@ TEST_P(ThreadingModels, AnObjectIsMadeOnlyInAnApartmentItMayLiveIn) {
     else
         attempt();
     EXPECT_EQ(hr, c.expected);
+    // A refusal of the stand-in's own is never silent.
+    EXPECT_EQ(
+        machine_.ReadFile("platform.log").find("unsupported CoGetClassObject") != std::string::npos,
+        c.expected == E_NOINTERFACE);
     CoUninitialize();
 }
 

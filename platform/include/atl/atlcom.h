@@ -262,12 +262,20 @@ struct Arg<LONG*> {
 template <>
 struct Arg<BSTR*> {
     BSTR local = nullptr;
+    BSTR given = nullptr;  // the caller's text passed by value, which stays the caller's
     BSTR* ptr = &local;
+    Arg() = default;
+    Arg(const Arg&) = delete;
+    Arg& operator=(const Arg&) = delete;
+    // A text the method put in place of one passed by value has nowhere to go.
+    ~Arg() {
+        if (local != given) SysFreeString(local);
+    }
     HRESULT From(VARIANT& v) {
         if (v.vt == (VT_BYREF | VT_BSTR))
             ptr = v.pbstrVal;
         else if (v.vt == VT_BSTR)
-            local = v.bstrVal;  // an input text, still the caller's
+            local = given = v.bstrVal;
         else
             return DISP_E_TYPEMISMATCH;
         return S_OK;

@@ -20,6 +20,12 @@ const char* const kUsage =
     "  checkrun        whether the utility may run for this user\n"
     "  applet          open the utility's Control Panel applet\n"
     "  icon            the add-in's icon file\n"
+    "  title           the add-in's name for the utility\n"
+    "  save N          keep profile N (SaveCurrent)\n"
+    "  changes N MODE  whether profile N changed (CheckChanges)\n"
+    "  valid N MODE    whether profile N is valid (CheckValid)\n"
+    "  supports F      whether the add-in offers extension function F\n"
+    "  exists 0|1      tell the utility that the profile manager left (0) or arrived (1)\n"
     "  --key TEXT      the key to give instead of the one in the product's settings\n"
     "exit status: 0 done, 1 the add-in said no, 2 usage error\n";
 
@@ -135,6 +141,48 @@ int Run(AddinLink& link, const std::vector<std::string>& args) {
         Arguments(args, 0);
         return Text(link, "GetCtrlIcon", &IVPMCtrl::GetCtrlIcon, 0);
     }
+    if (verb == "title") {
+        Arguments(args, 0);
+        BSTR name = nullptr;
+        int status = Check(link, c->GetCtrlName(&name), "GetCtrlName");
+        if (status == 0) std::cout << Utf8(name) << "\n";
+        SysFreeString(name);
+        return status;
+    }
+    if (verb == "save") {
+        Arguments(args, 1);
+        if (int s = Check(link, c->SaveCurrent(link.Key(), Number(args[1]), &value), "SaveCurrent"))
+            return s;
+        std::cout << "saved\n";
+        return 0;
+    }
+    if (verb == "changes" || verb == "valid") {
+        Arguments(args, 2);
+        LONG id = Number(args[1]), mode = Number(args[2]);
+        HRESULT hr =
+            verb == "changes" ? c->CheckChanges(id, mode, &value) : c->CheckValid(id, mode, &value);
+        if (int s = Check(link, hr, verb == "changes" ? "CheckChanges" : "CheckValid")) return s;
+        std::cout << value << "\n";
+        return 0;
+    }
+    if (verb == "supports") {
+        Arguments(args, 1);
+        VARIANT out;
+        VariantInit(&out);
+        HRESULT hr = c->ExtensionFunction(link.Key(), 0, Number(args[1]), nullptr, &out);
+        VariantClear(&out);
+        if (int s = Check(link, hr, "ExtensionFunction")) return s;
+        std::cout << "offered\n";
+        return 0;
+    }
+    if (verb == "exists") {
+        Arguments(args, 1);
+        if (int s = Check(link, c->NotifyExistence(link.Key(), Number(args[1]), &value),
+                          "NotifyExistence"))
+            return s;
+        std::cout << "told\n";
+        return 0;
+    }
     throw UsageError{"unknown command '" + verb + "'"};
 }
 
@@ -145,9 +193,10 @@ int RunCommand(const std::vector<std::string>& args, const std::u16string& key) 
         AddinLink link(key);
         if (!link.Ctrl()) {
             // Before anything else: a wrong command is a usage error all the same.
-            static const char* const kVerbs[] = {"list",    "name", "comment",   "count",
-                                                 "current", "set",  "duplicate", "checkrun",
-                                                 "applet",  "icon"};
+            static const char* const kVerbs[] = {"list",    "name",     "comment",   "count",
+                                                 "current", "set",      "duplicate", "checkrun",
+                                                 "applet",  "icon",     "title",     "save",
+                                                 "changes", "supports", "valid",     "exists"};
             bool known = false;
             for (const char* v : kVerbs) known = known || args[0] == v;
             if (!known) throw UsageError{"unknown command '" + args[0] + "'"};
