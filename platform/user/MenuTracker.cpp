@@ -354,10 +354,10 @@ void Tracking::Take(const MSG& msg) {
         case kMButtonDown:
         case kMButtonUp: {
             POINT p{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
-            if (msg.hwnd)
-                ClientToScreen(msg.hwnd, &p);
-            else
+            if (!msg.hwnd)
                 p = msg.pt;
+            else if (!ClientToScreen(msg.hwnd, &p))
+                return;  // for a window gone meanwhile (a closed submenu's)
             UINT message = msg.message == WM_LBUTTONDBLCLK   ? WM_LBUTTONDOWN
                            : msg.message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
                                                              : msg.message;
@@ -402,11 +402,11 @@ bool Tracking::Run(HMENU menu, int x, int y, const RECT* exclude) {
         while (!done_) {
             BOOL got = GetMessageA(&msg, HWND(), 0, 0);
             if (got <= 0) {
-                quit = got == 0 ? static_cast<int>(msg.wParam) : -1;
-                if (got == 0) break;
-                continue;
+                if (got == 0) quit = static_cast<int>(msg.wParam);
+                break;
             }
             Take(msg);
+            if (!IsWindow(owner_)) End(0);  // the owner was destroyed
         }
         if (ownerWatch) UnhookWindowsHookEx(ownerWatch);
         ownerWatch = HHOOK();
@@ -418,7 +418,7 @@ bool Tracking::Run(HMENU menu, int x, int y, const RECT* exclude) {
         SendMessageA(owner_, WM_EXITMENULOOP, TRUE, 0);
     }
     DeleteObject(font_);
-    if (quit >= 0 && !done_) PostQuitMessage(quit);
+    if (quit >= 0) PostQuitMessage(quit);
     return opened;
 }
 

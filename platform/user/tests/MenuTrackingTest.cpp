@@ -375,6 +375,8 @@ TEST_F(MenuTracking, TheMenuEnds) {
         {"WM_CANCELMODE to the owner", [](HWND o) { SendMessageA(o, WM_CANCELMODE, 0, 0); }},
         {"WM_CANCELMODE to the menu",
          [](HWND) { SendMessageA(FindWindowA("#32768", nullptr), WM_CANCELMODE, 0, 0); }},
+        {"WM_QUIT, which is posted again", [](HWND) { PostQuitMessage(7); }},
+        {"the owner destroyed", [](HWND o) { DestroyWindow(o); }},  // the last: no owner after
     };
     MakeTextMenu();
     for (const Case& c : cases) {
@@ -382,6 +384,14 @@ TEST_F(MenuTracking, TheMenuEnds) {
         owner.onUser = [&] { c.end(hwnd); };
         EXPECT_EQ(TrackPopupMenu(text, TPM_RETURNCMD, 300, 300, 0, hwnd, nullptr), 0) << c.what;
         EXPECT_FALSE(MenuWindow()) << c.what;
+        MSG msg;
+        bool quit = false;
+        while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE))
+            if (msg.message == WM_QUIT)
+                quit = msg.wParam == 7;
+            else
+                DispatchMessageA(&msg);
+        EXPECT_EQ(quit, std::string(c.what).rfind("WM_QUIT", 0) == 0) << c.what;
     }
 }
 
