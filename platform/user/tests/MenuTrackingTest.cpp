@@ -287,6 +287,7 @@ TEST_F(MenuTracking, TheKeyboardMovesOpensClosesAndChooses) {
          {kDown, kDown, kDown, kRight, kEscape, kReturn, kReturn},
          10},
         {"a mnemonic chooses", {x}, 3},
+        {"a letter key is a mnemonic too", {'X'}, 3},
         {"a mnemonic opens the submenu, the next chooses there", {m, b}, 11},
         {"a grayed item is not chosen", {d, kReturn, kEscape}, 0},
         {"Escape ends", {kEscape}, 0},
@@ -475,6 +476,61 @@ TEST_F(MenuTracking, TheMenuWindowIsATopMostPopupPlacedOnTheScreen) {
         EXPECT_TRUE(style & WS_VISIBLE) << c.what;
         EXPECT_TRUE(exStyle & WS_EX_TOPMOST) << c.what;
         EXPECT_EQ(foreground, hwnd) << c.what;  // never activated
+    }
+}
+
+TEST_F(MenuTracking, TheMenuKeepsClearOfTheExcludedRectangle) {
+    struct Case {
+        const char* what;
+        UINT flags;
+        RECT exclude;
+        std::function<void(const RECT&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"beside it", TPM_LEFTALIGN, RECT{90, 90, 200, 120},
+         [](const RECT& r) { EXPECT_EQ(r.left, 200); }},
+        {"below it with TPM_VERTICAL", TPM_LEFTALIGN | TPM_VERTICAL, RECT{90, 90, 200, 120},
+         [](const RECT& r) { EXPECT_EQ(r.top, 120); }},
+        {"apart from it, as it is", TPM_LEFTALIGN, RECT{0, 0, 20, 20},
+         [](const RECT& r) { EXPECT_EQ(r.left, 100); }},
+    };
+    MakeTextMenu();
+    for (const Case& c : cases) {
+        RECT r{};
+        owner.onUser = [&] {
+            GetWindowRect(MenuWindow(), &r);
+            PostMessageA(hwnd, WM_KEYDOWN, kEscape, 0);
+        };
+        Post(WM_USER, 0);
+        TPMPARAMS params{sizeof params, c.exclude};
+        TrackPopupMenuEx(text, c.flags | TPM_RETURNCMD, 100, 100, hwnd, &params);
+        c.check(r);
+        EXPECT_EQ(r.top == 100 || r.left == 100, true) << c.what;
+    }
+    TPMPARAMS wrong{sizeof(TPMPARAMS) + 4, RECT{}};
+    SetLastError(0);
+    EXPECT_FALSE(TrackPopupMenuEx(text, TPM_RETURNCMD, 0, 0, hwnd, &wrong));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    SetLastError(0);
+    EXPECT_FALSE(TrackPopupMenuEx(HMENU(0x7777), TPM_RETURNCMD, 0, 0, hwnd, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_MENU_HANDLE));
+    SetLastError(0);
+    EXPECT_FALSE(TrackPopupMenuEx(text, TPM_RETURNCMD, 0, 0, HWND(0x7777), nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(MenuTracking, TheRightButtonChoosesOnlyWithTpmRightButton) {
+    MakeTextMenu();
+    // &Open's middle, the menu at (100, 100).
+    const LPARAM open = MAKELPARAM(120, 100 + kBorder + 9);
+    for (UINT flags : {0u, static_cast<UINT>(TPM_RIGHTBUTTON)}) {
+        Post(WM_RBUTTONDOWN, 0, open);
+        Post(WM_RBUTTONUP, 0, open);
+        Post(WM_KEYDOWN, kEscape);  // ends a menu that the right button left open
+        EXPECT_EQ(TrackPopupMenu(text, flags | TPM_RETURNCMD, 100, 100, 0, hwnd, nullptr),
+                  flags ? 1 : 0);
+        MSG msg;
+        while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     }
 }
 
