@@ -1,5 +1,5 @@
 // `quellwatt ui menu`: the scripted user chooses an item of the open popup menu. The
-// `ui` verb's dispatcher calls it for the sub-command "menu".
+// `ui` verb's table of sub-commands calls it for "menu".
 #pragma once
 
 #include <string>
@@ -7,11 +7,11 @@
 
 #include "Command.h"
 
-namespace qw::cli {
+namespace qw::cli::ui {
 
 // The form for the verb's --help.
-extern const char kUiMenuUsage[];
-// `args` from "menu" on.
-int RunUiMenu(const std::vector<std::string>& args, const Options& options);
+extern const char kMenuUsage[];
+// `args` after "menu": --text TEXT or --id N.
+int Menu(const std::vector<std::string>& args, const Options& options);
 
-}  // namespace qw::cli
+}  // namespace qw::cli::ui

@@ -13,9 +13,9 @@
 #include "kernel/CodePage.h"
 #include "user/MenuQuery.h"
 
-namespace qw::cli {
+namespace qw::cli::ui {
 
-const char kUiMenuUsage[] =
+const char kMenuUsage[] =
     "ui menu --text TEXT|--id N\tchoose the item of the open popup menu with that text "
     "(without \"&\") or command id: move onto it and click, opening its submenus on the way";
 
@@ -41,9 +41,9 @@ DWORD Ask(HWND menu, const Query& query) {
     return static_cast<DWORD>(answer);
 }
 
-// The mouse moved onto `screen` and clicked there. Posted to the menu window (which
-// maps its own coordinates to the screen, as the capture window gets them), as the
-// desktop's injected input reaches the window under the cursor or the capture.
+// The mouse moved onto `screen` and clicked there: posted to the menu window in its
+// client coordinates, as the capture window gets them (the menu maps them to the
+// screen). Where the desktop takes injected input, this is a click at the point.
 void ClickAt(HWND menu, POINT screen) {
     POINT p = screen;
     ScreenToClient(menu, &p);
@@ -54,32 +54,31 @@ void ClickAt(HWND menu, POINT screen) {
 }
 
 Query Parse(const std::vector<std::string>& args) {
-    if (args.size() != 3 || args[0] != "menu")
-        throw UsageError("ui menu takes --text TEXT or --id N");
-    if (args[1] == "--text") return Query{user::menu::kFindByText, codepage::Utf8ToAnsi(args[2])};
-    if (args[1] != "--id") throw UsageError("ui menu takes --text TEXT or --id N");
+    if (args.size() != 2) throw UsageError("ui menu takes --text TEXT or --id N");
+    if (args[0] == "--text") return Query{user::menu::kFindByText, codepage::Utf8ToAnsi(args[1])};
+    if (args[0] != "--id") throw UsageError("ui menu takes --text TEXT or --id N");
     size_t used = 0;
     unsigned long id = 0;
     try {
-        id = std::stoul(args[2], &used, 0);
+        id = std::stoul(args[1], &used, 0);
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != args[2].size() || id > 0xFFFF) throw UsageError("--id wants a number 0..65535");
+    if (used != args[1].size() || id > 0xFFFF) throw UsageError("--id wants a number 0..65535");
     DWORD value = static_cast<DWORD>(id);
     return Query{user::menu::kFindById, std::string(reinterpret_cast<char*>(&value), sizeof value)};
 }
 
 }  // namespace
 
-int RunUiMenu(const std::vector<std::string>& args, const Options& options) {
+int Menu(const std::vector<std::string>& args, const Options& options) {
     Query query = Parse(args);
     RequireRunningDesktop();
     HWND menu = FindWindowA("#32768", nullptr);
     if (!menu) throw Failure("no menu is open");
     DWORD answer = Ask(menu, query);
     for (int level = 0; level < kLevels; ++level) {
-        if (answer == 0) throw Failure("the open menu has no item " + args[1] + " " + args[2]);
+        if (answer == 0) throw Failure("the open menu has no item " + args[0] + " " + args[1]);
         POINT at = user::menu::QueryPoint(answer);
         ClickAt(menu, at);
         if (!(answer & user::menu::kOpensSubmenu)) {
@@ -104,12 +103,14 @@ int RunUiMenu(const std::vector<std::string>& args, const Options& options) {
 
 namespace {
 
+// The verb `ui` with this one sub-command, until the scripted user's `ui` takes `menu`
+// into its table.
 int RunUi(const std::vector<std::string>& args, const Options& options) {
     if (args.empty() || args[0] != "menu") throw UsageError("ui takes menu");
-    return RunUiMenu(args, options);
+    return Menu(std::vector<std::string>(args.begin() + 1, args.end()), options);
 }
 
-Registration registration{{"ui", kUiMenuUsage, RunUi}};
+Registration registration{{"ui", kMenuUsage, RunUi}};
 
 }  // namespace
-}  // namespace qw::cli
+}  // namespace qw::cli::ui
