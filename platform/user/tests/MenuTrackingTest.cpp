@@ -339,6 +339,18 @@ TEST_F(MenuTracking, TheMouseSelectsOpensSubmenusAndTheHighlightIsTheMenusState)
             }
         }
         EXPECT_TRUE(first);
+        // Painted now rather than when the queue is empty: the submenu's item stays
+        // highlighted while its submenu is open.
+        UpdateWindow(first);
+        uint32_t highlight = 0;
+        EXPECT_TRUE(user::ReadSurfacePixel(first, mainRect.right - mainRect.left - 6, row(3) - top,
+                                           &highlight));
+        EXPECT_EQ(highlight, Pixel(GetSysColor(COLOR_HIGHLIGHT)));
+        if (const char* dir = std::getenv("QW_SCREENSHOTS")) {
+            gdi::PixelBuffer pixels;
+            ASSERT_TRUE(user::SurfaceFor(first, &pixels));
+            gdi::WritePng(pixels, std::string(dir) + "/menu-with-open-submenu.png");
+        }
         // Into the submenu's second item, and click it.
         int sx = subRect.left + 20, sy = subRect.top + kBorder + 19 + 9;
         PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(sx, sy));
