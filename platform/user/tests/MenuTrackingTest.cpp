@@ -132,13 +132,14 @@ protected:
         }
     }
     // A menu of text items:
-    //   &Open<tab>Ctrl+O 1 | separator | &Save 2 | Sub&menu > (&Alpha 10, &Beta 11) |
+    //   &Open<tab>Ctrl+O 1 | separator | &Save 2 | Sub&menu > (&Alpha 10, &Beta 11, &Вкл. 12) |
     //   &Disabled 4 (grayed) | E&xit 3
     void MakeTextMenu() {
         text = CreatePopupMenu();
         HMENU sub = CreatePopupMenu();
         AppendMenuA(sub, MF_STRING, 10, "&Alpha");
         AppendMenuA(sub, MF_STRING, 11, "&Beta");
+        AppendMenuA(sub, MF_STRING, 12, "&\xC2\xEA\xEB.");  // "&Вкл." in code page 1251
         AppendMenuA(text, MF_STRING, 1, "&Open\tCtrl+O");
         AppendMenuA(text, MF_SEPARATOR, 0, nullptr);
         AppendMenuA(text, MF_STRING | MF_CHECKED, 2, "&Save");
@@ -289,6 +290,8 @@ TEST_F(MenuTracking, TheKeyboardMovesOpensClosesAndChooses) {
         {"a mnemonic chooses", {x}, 3},
         {"a letter key is a mnemonic too", {'X'}, 3},
         {"a mnemonic opens the submenu, the next chooses there", {m, b}, 11},
+        {"a Cyrillic mnemonic, either case", {m, 0x100 + 0xE2}, 12},
+        {"a Cyrillic mnemonic, capital", {m, 0x100 + 0xC2}, 12},
         {"a grayed item is not chosen", {d, kReturn, kEscape}, 0},
         {"Escape ends", {kEscape}, 0},
         {"Alt ends", {kDown, kAlt}, 0},
