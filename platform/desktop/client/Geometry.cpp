@@ -189,6 +189,12 @@ void DefPositionChanging(HWND hwnd, WINDOWPOS* pos) {
     KeepWithinLimits(hwnd, f, &pos->cx, &pos->cy);
 }
 
+void DefCalcSize(HWND hwnd, RECT* rect) {
+    WindowFacts f;
+    if (!ThreadQueue::Current().Facts(hwnd, &f)) return;
+    *rect = ClientOf(*rect, f.style, f.exStyle);
+}
+
 void DefPositionChanged(HWND hwnd, const WINDOWPOS* pos) {
     if (pos == nullptr) return;
     ThreadQueue& q = ThreadQueue::Current();

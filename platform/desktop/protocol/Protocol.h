@@ -20,6 +20,9 @@ constexpr uint32_t kVersion = 2;
 constexpr uint32_t kMaxBody = 1u << 20;
 // A reply carries its request's code with this bit set.
 constexpr uint16_t kReplyBit = 0x8000;
+// The taskbar shows a tray icon at this size (TrayIcon.iconPixels).
+constexpr uint32_t kTrayIconSize = 16;
+constexpr size_t kTrayIconBytes = kTrayIconSize * kTrayIconSize * 4;
 
 enum class Code : uint16_t {
     None = 0,

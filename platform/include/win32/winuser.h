@@ -786,6 +786,10 @@ WINBASEAPI BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 WINBASEAPI HDC WINAPI GetDC(HWND hWnd);
 WINBASEAPI HDC WINAPI GetWindowDC(HWND hWnd);
 WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
+// The window's region (window coordinates): the system owns hRgn from then on.
+WINBASEAPI int WINAPI SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw);
+WINBASEAPI int WINAPI GetWindowRgn(HWND hWnd, HRGN hRgn);
+WINBASEAPI BOOL WINAPI IsZoomed(HWND hWnd);
 // Regions and RedrawWindow (user/Redraw.cpp).
 #define RDW_INVALIDATE 0x0001
 #define RDW_INTERNALPAINT 0x0002
@@ -801,8 +805,7 @@ WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 #define RDW_NOFRAME 0x0800
 WINBASEAPI BOOL WINAPI InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 WINBASEAPI BOOL WINAPI ValidateRgn(HWND hWnd, HRGN hRgn);
-WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate,
-                                    UINT flags);
+WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 // ---- end of painting ----
 
 WINBASEAPI HKL WINAPI GetKeyboardLayout(DWORD idThread);

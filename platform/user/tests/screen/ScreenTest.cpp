@@ -1,0 +1,204 @@
+// What a person sees on the machine's screen: windows of two programs painted into
+// their surfaces and composed by desktopd, over the wallpaper, under the taskbar
+// with the notification area; checked at the pixels that matter. With QW_SCREENSHOTS
+// set, the pictures are kept there.
+#include <gtest/gtest.h>
+#include <wingdi.h>
+#include <winuser.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BootedMachine.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/Screenshot.h"
+#include "testsupport/TestMachine.h"
+
+namespace qw::test {
+namespace {
+
+// A screen_peer program: commands in, answers out.
+class Painter {
+public:
+    Painter() : child_((BinDir().parent_path() / "tests" / "screen_peer").string()) {
+        Expect("ready ");
+    }
+    std::string Ask(const std::string& line, const std::string& prefix) {
+        child_.WriteLine(line);
+        return Expect(prefix);
+    }
+    std::string Expect(const std::string& prefix) {
+        for (;;) {
+            std::string line = child_.ReadLine();
+            if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+        }
+    }
+
+private:
+    LineChild child_;
+};
+
+HWND Handle(const std::string& text) {
+    return HWND(static_cast<uint32_t>(std::stoul(text, nullptr, 0)));
+}
+
+uint32_t Rgb(COLORREF c) {
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+constexpr uint32_t kWallpaper = 0x004E98;  // COLOR_BACKGROUND
+constexpr int kTaskbarTop = 768 - 30;
+
+#define EXPECT_PIXEL(shot, x, y, colour)                          \
+    EXPECT_EQ(ColourText((shot).Pixel(x, y)), ColourText(colour)) \
+        << "at (" << (x) << "," << (y) << ")"
+
+class Screen : public ::testing::Test {
+protected:
+    BootedMachine booted;
+};
+
+TEST_F(Screen, TwoProgramsWindowsOverlapInZOrderOverTheWallpaperWithTheTrayIconInTheTaskbar) {
+    Painter back, front;
+    // Frames of 4 and a caption of 19: the client areas start at (+4, +23).
+    HWND red = Handle(back.Ask("window Back Back 100 100 300 200 FF0000", "window "));
+    HWND green = Handle(front.Ask("window Front Front 250 150 300 200 00FF00", "window "));
+    EXPECT_EQ(front.Ask("front " + std::to_string(green.value), "front "), "1");
+    EXPECT_EQ(front.Ask("tray " + std::to_string(green.value) + " 1 FF00FF Quellwatt", "tray "),
+              "1");
+
+    Screenshot shot = Screenshot::Take();
+    shot.Keep("two-programs");
+    ASSERT_EQ(shot.Width(), 1024);
+    ASSERT_EQ(shot.Height(), 768);
+    EXPECT_PIXEL(shot, 10, 10, kWallpaper);
+    EXPECT_PIXEL(shot, 600, 500, kWallpaper);
+    EXPECT_PIXEL(shot, 150, 200, 0xFF0000u);  // the back window alone
+    EXPECT_PIXEL(shot, 300, 250, 0x00FF00u);  // where both are: the front one
+    EXPECT_PIXEL(shot, 260, 180, 0x000000u);  // the front one's own mark at client (4,4)
+    EXPECT_PIXEL(shot, 112, 131, 0x000000u);  // and the back one's
+    // The caption starts in the caption colour: active in front, inactive behind.
+    EXPECT_PIXEL(shot, 255, 155, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));
+    EXPECT_PIXEL(shot, 105, 105, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+    // The front window's frame covers the back window's client area too.
+    EXPECT_PIXEL(shot, 252, 250, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));
+    (void)red;
+
+    // The icon shows in the notification area at the right of the taskbar, whole.
+    int magenta = 0, left = 1024, right = 0;
+    for (int y = kTaskbarTop; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            if (shot.Pixel(x, y) == 0xFF00FFu) {
+                ++magenta;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_EQ(magenta, 16 * 16);
+    EXPECT_EQ(right - left, 15);
+    EXPECT_GT(left, 900);
+}
+
+TEST_F(Screen, ATrayIconsTooltipShowsAboveItWhenAsked) {
+    Painter p;
+    HWND w = Handle(p.Ask("window Tip Tip 100 100 200 100 FFFFFF", "window "));
+    ASSERT_EQ(p.Ask("tray " + std::to_string(w.value) + " 7 00FFFF Battery", "tray "), "1");
+    Screenshot plain = Screenshot::Take();
+    Screenshot tipped = Screenshot::Take(HWND(), w, 7);
+    tipped.Keep("tray-tooltip");
+    int iconLeft = 1024;
+    for (int x = 0; x < 1024; ++x)
+        if (plain.Pixel(x, 750) == 0x00FFFFu) iconLeft = std::min(iconLeft, x);
+    ASSERT_LT(iconLeft, 1024);
+    // Just above the taskbar over the icon: the tooltip's colours instead of the wallpaper.
+    int y = kTaskbarTop - 5;
+    EXPECT_PIXEL(plain, iconLeft + 1, y, kWallpaper);
+    int below = kTaskbarTop - 2 - 1;  // its lower border
+    EXPECT_PIXEL(tipped, iconLeft + 2, below, Rgb(GetSysColor(COLOR_INFOTEXT)));
+    bool background = false, text = false;
+    for (int x = iconLeft; x < std::min(iconLeft + 40, 1023); ++x) {
+        uint32_t c = tipped.Pixel(x, kTaskbarTop - 12);
+        background |= c == Rgb(GetSysColor(COLOR_INFOBK));
+        text |= c != Rgb(GetSysColor(COLOR_INFOBK)) && c != Rgb(GetSysColor(COLOR_INFOTEXT)) &&
+                c != kWallpaper;
+    }
+    EXPECT_TRUE(background);
+    EXPECT_TRUE(text) << "no text drawn in the tooltip";
+    // An icon that is not there shows no tip; the screen still comes.
+    Screenshot none = Screenshot::Take(HWND(), w, 8);
+    EXPECT_PIXEL(none, iconLeft + 1, y, kWallpaper);
+}
+
+TEST_F(Screen, AWindowsRegionCutsWhatShowsOfIt) {
+    Painter p;
+    HWND w = Handle(p.Ask("window Round Round 100 100 200 200 FF0000", "window "));
+    ASSERT_EQ(p.Ask("region " + std::to_string(w.value) + " round 0 0 200 200", "region "), "1");
+    Screenshot shot = Screenshot::Take();
+    shot.Keep("round-window");
+    EXPECT_PIXEL(shot, 101, 101, kWallpaper);  // the corner is outside the circle
+    EXPECT_PIXEL(shot, 298, 298, kWallpaper);
+    EXPECT_PIXEL(shot, 200, 200, 0xFF0000u);  // the middle shows
+    // Taken away again, the whole window shows.
+    ASSERT_EQ(p.Ask("region " + std::to_string(w.value) + " none 0 0 0 0", "region "), "1");
+    EXPECT_NE(Screenshot::Take().Pixel(101, 101), kWallpaper);
+}
+
+TEST_F(Screen, ChildrenAreClippedOutOfTheirParentsPaintingOnlyWithClipChildren) {
+    struct Case {
+        const char* style;
+        uint32_t childSpot;  // what shows where the child is after the parent repaints alone
+    };
+    // WS_OVERLAPPEDWINDOW, and with WS_CLIPCHILDREN.
+    for (Case c : {Case{"0x00CF0000", 0xFF0000u}, Case{"0x02CF0000", 0x0000FFu}}) {
+        SCOPED_TRACE(c.style);
+        Painter p;
+        HWND parent = Handle(
+            p.Ask(std::string("window Parent P 100 100 300 200 FF0000 ") + c.style, "window "));
+        p.Ask("child " + std::to_string(parent.value) + " 50 50 60 40 0000FF", "child ");
+        EXPECT_PIXEL(Screenshot::Take(), 104 + 80, 123 + 80, 0x0000FFu);
+        p.Ask("repaint " + std::to_string(parent.value), "repainted");
+        Screenshot shot = Screenshot::Take();
+        EXPECT_PIXEL(shot, 104 + 80, 123 + 80, c.childSpot);
+        EXPECT_PIXEL(shot, 104 + 20, 123 + 100, 0xFF0000u);
+    }
+}
+
+TEST_F(Screen, TheCommandLineWritesTheScreenOrOneWindowAsPng) {
+    Painter p;
+    p.Ask("window Shot Shot 50 60 220 140 00FF00", "window ");
+    std::string file = booted.Machine().Dir().string() + "/window.png";
+    RunResult one = booted.Quellwatt({"screenshot", "--window", "Shot.00FF00:Shot", file});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    // The PNG's header says how large the picture is: the window's size.
+    std::ifstream png(file, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    png.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_EQ(head[1], 'P');
+    auto word = [&](int at) {
+        return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
+    };
+    EXPECT_EQ(word(16), 220);
+    EXPECT_EQ(word(20), 140);
+
+    std::string screen = booted.Machine().Dir().string() + "/screen.png";
+    RunResult all = booted.Quellwatt({"screenshot", screen});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+
+    struct Refused {
+        std::vector<std::string> args;
+        int exit;
+    };
+    for (const Refused& r :
+         {Refused{{"screenshot"}, 2}, Refused{{"screenshot", "--window"}, 2},
+          Refused{{"screenshot", "--bogus", file}, 2}, Refused{{"screenshot", "a.png", "b.png"}, 2},
+          Refused{{"screenshot", "--window", "NoSuchClass", file}, 1},
+          Refused{{"screenshot", "--window", "0x7777", file}, 1},
+          Refused{{"screenshot", "/no/such/folder/x.png"}, 1}}) {
+        RunResult result = booted.Quellwatt(r.args);
+        EXPECT_EQ(result.exitCode, r.exit) << r.args.back() << ": " << result.err;
+        EXPECT_FALSE(result.err.empty());
+    }
+}
+
+}  // namespace
+}  // namespace qw::test
