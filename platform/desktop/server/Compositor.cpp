@@ -37,15 +37,18 @@ void CopyPart(const Canvas& canvas, POINT origin, const RECT& at, const Screen::
               const RECT& part) {
     RECT onCanvas = canvas.Clip(RECT{part.left - origin.x, part.top - origin.y,
                                      part.right - origin.x, part.bottom - origin.y});
+    LONG dx = origin.x - at.left, dy = origin.y - at.top;  // canvas -> surface
     for (LONG y = onCanvas.top; y < onCanvas.bottom; ++y) {
         uint32_t* out = canvas.Row(y);
-        LONG sy = y + origin.y - at.top;
-        for (LONG x = onCanvas.left; x < onCanvas.right; ++x) {
-            LONG sx = x + origin.x - at.left;
-            bool inside = surface != nullptr && sx < surface->width && sy < surface->height;
-            out[x] =
-                inside ? surface->pixels[size_t(sy) * surface->width + sx] & 0x00FFFFFF : kUndrawn;
+        LONG sy = y + dy;
+        LONG drawn = onCanvas.left;  // the canvas columns the surface has, from here on
+        if (surface != nullptr && sy < surface->height) {
+            LONG end = std::min<LONG>(onCanvas.right, surface->width - dx);
+            const uint32_t* in = surface->pixels + size_t(sy) * surface->width + dx;
+            for (LONG x = onCanvas.left; x < end; ++x) out[x] = in[x] & 0x00FFFFFF;
+            drawn = std::max(end, onCanvas.left);
         }
+        std::fill(out + drawn, out + onCanvas.right, kUndrawn);
     }
 }
 

@@ -90,6 +90,7 @@ void Desktop::Forget(Client& client) {
     hooks.Forget(client);
     boxes.Forget(client);
     remoteHooks.Forget(client);
+    screen.ForgetClient(client.id);
     // Whoever waited for this thread to end hears it now that its windows are gone.
     threads.Forget(client);
 }

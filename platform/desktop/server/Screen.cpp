@@ -9,6 +9,36 @@ namespace qw::desktop::server {
 
 Screen::~Screen() {
     for (auto& [hwnd, m] : surfaces_) Release(m);
+    for (auto& [client, m] : pictures_) Release(m);
+}
+
+int Screen::PictureBuffer(uint64_t client, size_t bytes, uint32_t** pixels) {
+    Mapping& m = pictures_[client];
+    if (m.bytes != bytes) {
+        Release(m);
+        int fd = memfd_create("qw-screenshot", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        void* map = MAP_FAILED;
+        if (fd >= 0 && ftruncate(fd, static_cast<off_t>(bytes)) == 0 &&
+            fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0)
+            map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (map == MAP_FAILED) {
+            if (fd >= 0) close(fd);
+            pictures_.erase(client);
+            return -1;
+        }
+        m.fd = fd;
+        m.bytes = bytes;
+        m.surface.pixels = static_cast<uint32_t*>(map);
+    }
+    *pixels = const_cast<uint32_t*>(m.surface.pixels);
+    return m.fd;
+}
+
+void Screen::ForgetClient(uint64_t client) {
+    auto it = pictures_.find(client);
+    if (it == pictures_.end()) return;
+    Release(it->second);
+    pictures_.erase(it);
 }
 
 void Screen::Release(Mapping& m) {

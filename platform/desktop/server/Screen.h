@@ -45,6 +45,13 @@ public:
 
     void Forget(uint32_t hwnd);  // the window is gone
 
+    // The memfd a screenshot for connection `client` is composed into and sent with,
+    // of `bytes` at least, mapped for writing at *pixels; kept for the connection's next
+    // screenshot, so that its pages are there already (sealed against shrinking: the
+    // server writes it while the client holds it too). -1 when none can be made.
+    int PictureBuffer(uint64_t client, size_t bytes, uint32_t** pixels);
+    void ForgetClient(uint64_t client);  // the connection ended
+
 private:
     struct Mapping {
         Surface surface;
@@ -54,6 +61,7 @@ private:
     static void Release(Mapping& m);
     std::unordered_map<uint32_t, Mapping> surfaces_;
     std::unordered_map<uint32_t, std::vector<RECT>> regions_;
+    std::unordered_map<uint64_t, Mapping> pictures_;  // per connection
 };
 
 }  // namespace qw::desktop::server

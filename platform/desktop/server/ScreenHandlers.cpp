@@ -1,5 +1,4 @@
 // The screen: surfaces handed over by their owners, window regions, screenshots.
-#include <sys/mman.h>
 #include <unistd.h>
 #include <winerror.h>
 #include <winuser.h>
@@ -28,25 +27,6 @@ ServerWindow* OwnTopLevel(Client& sender, HWND hwnd, uint32_t* error) {
         return nullptr;
     }
     return w;
-}
-
-// A memfd holding `pixels` for the reply, or -1.
-int PixelsFd(const uint32_t* pixels, size_t count) {
-    int fd = memfd_create("qw-screenshot", MFD_CLOEXEC);
-    if (fd < 0) return -1;
-    size_t bytes = count * 4;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-        close(fd);
-        return -1;
-    }
-    void* map = mmap(nullptr, bytes, PROT_WRITE, MAP_SHARED, fd, 0);
-    if (map == MAP_FAILED) {
-        close(fd);
-        return -1;
-    }
-    std::memcpy(map, pixels, bytes);
-    munmap(map, bytes);
-    return fd;
 }
 
 }  // namespace
@@ -90,26 +70,37 @@ Verdict Handle(Client& sender, const proto::SetWindowRegionRequest& request,
 Verdict Handle(Client& sender, const proto::ScreenshotRequest& request,
                proto::ScreenshotReply& reply) {
     Desktop& d = sender.desktop;
-    std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    if (request.hwnd.value == 0) {
-        width = kScreenWidth, height = kScreenHeight;
-        pixels.assign(size_t(width) * height, 0);
-        TrayTip tip{request.tipHwnd.value, request.tipId};
-        ComposeScreen(d, Canvas{pixels.data(), width, height},
-                      request.tipHwnd.value != 0 ? &tip : nullptr);
-    } else if (!ComposeWindow(d, request.hwnd.value, &pixels, &width, &height)) {
+    std::vector<uint32_t> window;
+    int width = kScreenWidth, height = kScreenHeight;
+    if (request.hwnd.value != 0 &&
+        !ComposeWindow(d, request.hwnd.value, &window, &width, &height)) {
         reply.error = ERROR_INVALID_WINDOW_HANDLE;
         return Verdict::Ok;
     }
-    int fd = PixelsFd(pixels.data(), pixels.size());
+    size_t count = size_t(width) * height;
+    uint32_t* pixels = nullptr;
+    int fd = d.screen.PictureBuffer(sender.id, count * 4, &pixels);
     if (fd < 0) {
         reply.error = ERROR_NOT_ENOUGH_MEMORY;
         return Verdict::Ok;
     }
+    // The screen is composed straight into the reply's memfd.
+    if (request.hwnd.value == 0) {
+        TrayTip tip{request.tipHwnd.value, request.tipId};
+        ComposeScreen(d, Canvas{pixels, width, height},
+                      request.tipHwnd.value != 0 ? &tip : nullptr);
+    } else {
+        std::memcpy(pixels, window.data(), count * 4);
+    }
     reply.width = uint32_t(width);
     reply.height = uint32_t(height);
-    sender.AttachFd(fd);
+    // A copy goes, so that a buffer made anew meanwhile never sends another descriptor.
+    int copy = dup(fd);
+    if (copy < 0) {
+        reply.error = ERROR_NOT_ENOUGH_MEMORY;
+        return Verdict::Ok;
+    }
+    sender.AttachFd(copy);
     return Verdict::Ok;
 }
 
