@@ -85,7 +85,3 @@ int WINAPI GetWindowRgn(HWND hWnd, HRGN hRgn) {
     DeleteObject(own);
     return kind;
 }
-
-BOOL WINAPI IsZoomed(HWND hWnd) {
-    return (GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE;
-}

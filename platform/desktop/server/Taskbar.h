@@ -15,10 +15,7 @@ namespace qw::desktop::server {
 
 class Desktop;
 
-constexpr LONG kTaskbarHeight = 30;
 constexpr RECT kTaskbarRect{0, kScreenHeight - kTaskbarHeight, kScreenWidth, kScreenHeight};
-// The screen less the taskbar: where maximized windows go.
-constexpr RECT kWorkArea{0, 0, kScreenWidth, kScreenHeight - kTaskbarHeight};
 
 // Where each shown tray icon sits on the screen, in the order added (hit testing
 // asks this too).

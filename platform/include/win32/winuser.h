@@ -758,6 +758,7 @@ WINBASEAPI BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc,
 WINBASEAPI BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 WINBASEAPI BOOL WINAPI IsWindowEnabled(HWND hWnd);
 WINBASEAPI BOOL WINAPI IsIconic(HWND hWnd);
+WINBASEAPI BOOL WINAPI IsZoomed(HWND hWnd);
 WINBASEAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 WINBASEAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 WINBASEAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
@@ -789,7 +790,6 @@ WINBASEAPI int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 // The window's region (window coordinates): the system owns hRgn from then on.
 WINBASEAPI int WINAPI SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw);
 WINBASEAPI int WINAPI GetWindowRgn(HWND hWnd, HRGN hRgn);
-WINBASEAPI BOOL WINAPI IsZoomed(HWND hWnd);
 // Regions and RedrawWindow (user/Redraw.cpp).
 #define RDW_INVALIDATE 0x0001
 #define RDW_INTERNALPAINT 0x0002

@@ -13,7 +13,9 @@
 //   paint HWND                                   -> painted (RedrawWindow, at once, with
 //                                                   the children)
 //   repaint HWND                                 -> repainted (the same, the window alone)
+//   rect HWND                                    -> rect L T R B ICONIC ZOOMED
 //   quit
+// Its windows print what WM_SIZE brings: size KIND CX CY.
 #include <qwsubsystem.h>
 #include <shellapi.h>
 #include <unistd.h>
@@ -54,6 +56,9 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hwnd, &ps);
         return 0;
     }
+    if (msg == WM_SIZE)
+        Say("size " + std::to_string(wp) + " " + std::to_string(LOWORD(lp)) + " " +
+            std::to_string(HIWORD(lp)));
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -152,6 +157,14 @@ void Run(const std::string& line) {
         RedrawWindow(Handle(hwnd), nullptr, HRGN(),
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Say("painted");
+    } else if (verb == "rect") {
+        std::string hwnd;
+        in >> hwnd;
+        RECT r{};
+        GetWindowRect(Handle(hwnd), &r);
+        Say("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+            std::to_string(r.right) + " " + std::to_string(r.bottom) + " " +
+            std::to_string(IsIconic(Handle(hwnd))) + " " + std::to_string(IsZoomed(Handle(hwnd))));
     } else if (verb == "repaint") {
         std::string hwnd;
         in >> hwnd;

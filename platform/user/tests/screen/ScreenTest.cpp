@@ -24,8 +24,9 @@ public:
     Painter() : child_((BinDir().parent_path() / "tests" / "screen_peer").string()) {
         Expect("ready ");
     }
+    void Command(const std::string& line) { child_.WriteLine(line); }
     std::string Ask(const std::string& line, const std::string& prefix) {
-        child_.WriteLine(line);
+        Command(line);
         return Expect(prefix);
     }
     std::string Expect(const std::string& prefix) {
@@ -161,6 +162,41 @@ TEST_F(Screen, ChildrenAreClippedOutOfTheirParentsPaintingOnlyWithClipChildren) 
         EXPECT_PIXEL(shot, 104 + 80, 123 + 80, c.childSpot);
         EXPECT_PIXEL(shot, 104 + 20, 123 + 100, 0xFF0000u);
     }
+}
+
+TEST_F(Screen, AWindowMaximizedFillsTheWorkAreaMinimizedLeavesItAndRestoredComesBack) {
+    Painter p;
+    std::string w = p.Ask("window Sizes Sizes 200 150 300 200 FFFF00", "window ");
+    // Maximized: the frame of 4 beyond the work area (the screen less the taskbar).
+    p.Command("show " + w + " 3");
+    EXPECT_EQ(p.Expect("size "),
+              "2 1024 719");  // SIZE_MAXIMIZED: 738 + 8 less the frames and caption
+    p.Expect("shown ");
+    EXPECT_EQ(p.Ask("rect " + w, "rect "), "-4 -4 1028 742 0 1");
+    Screenshot big = Screenshot::Take();
+    big.Keep("maximized");
+    // Its caption on top (inactive: nothing activated it).
+    EXPECT_PIXEL(big, 1, 1, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+    EXPECT_PIXEL(big, 900, 700, 0xFFFF00u);
+    EXPECT_NE(big.Pixel(900, 750), 0xFFFF00u);  // the taskbar stays above nothing of it
+
+    p.Command("show " + w + " 6");
+    EXPECT_EQ(p.Expect("size "), "1 152 4");  // SIZE_MINIMIZED, at the minimized size
+    p.Expect("shown ");
+    EXPECT_EQ(p.Ask("rect " + w, "rect "), "-32000 -32000 -31840 -31969 1 0");
+    Screenshot none = Screenshot::Take();
+    EXPECT_PIXEL(none, 900, 700, kWallpaper);
+    // Restored from minimized, it is maximized again, as it was; then normal.
+    p.Command("show " + w + " 9");
+    EXPECT_EQ(p.Expect("size "), "2 1024 719");
+    p.Expect("shown ");
+    p.Command("show " + w + " 9");
+    EXPECT_EQ(p.Expect("size "), "0 292 173");
+    p.Expect("shown ");
+    EXPECT_EQ(p.Ask("rect " + w, "rect "), "200 150 500 350 0 0");
+    Screenshot back = Screenshot::Take();
+    EXPECT_PIXEL(back, 300, 250, 0xFFFF00u);
+    EXPECT_PIXEL(back, 900, 700, kWallpaper);
 }
 
 TEST_F(Screen, TheCommandLineWritesTheScreenOrOneWindowAsPng) {
