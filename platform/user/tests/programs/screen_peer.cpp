@@ -14,6 +14,9 @@
 //                                                   the children)
 //   repaint HWND                                 -> repainted (the same, the window alone)
 //   rect HWND                                    -> rect L T R B ICONIC ZOOMED
+//   ncactivate HWND 0|1                          -> ncactivated RESULT (sent as activation
+//                                                   sends it)
+//   topmost HWND                                 -> topmost RESULT (SetWindowPos HWND_TOPMOST)
 //   quit
 // Its windows print what WM_SIZE brings: size KIND CX CY.
 #include <qwsubsystem.h>
@@ -165,6 +168,16 @@ void Run(const std::string& line) {
         Say("rect " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
             std::to_string(r.right) + " " + std::to_string(r.bottom) + " " +
             std::to_string(IsIconic(Handle(hwnd))) + " " + std::to_string(IsZoomed(Handle(hwnd))));
+    } else if (verb == "ncactivate") {
+        std::string hwnd;
+        int active;
+        in >> hwnd >> active;
+        Say("ncactivated " + std::to_string(SendMessageA(Handle(hwnd), WM_NCACTIVATE, active, 0)));
+    } else if (verb == "topmost") {
+        std::string hwnd;
+        in >> hwnd;
+        Say("topmost " + std::to_string(SetWindowPos(Handle(hwnd), HWND_TOPMOST, 0, 0, 0, 0,
+                                                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)));
     } else if (verb == "repaint") {
         std::string hwnd;
         in >> hwnd;

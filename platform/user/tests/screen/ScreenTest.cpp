@@ -100,6 +100,55 @@ TEST_F(Screen, TwoProgramsWindowsOverlapInZOrderOverTheWallpaperWithTheTrayIconI
     EXPECT_GT(left, 900);
 }
 
+TEST_F(Screen, TheCaptionShowsItsTitleAndWhetherItIsActiveAsItChanges) {
+    Painter p;
+    std::string w = p.Ask("window Caption Short 100 100 400 150 FFFFFF", "window ");
+    // The caption's text: pixels of the text colour in the caption band.
+    auto textPixels = [](const Screenshot& shot, COLORREF text) {
+        int n = 0;
+        for (int y = 104; y < 123; ++y)
+            for (int x = 104; x < 400; ++x) n += shot.Pixel(x, y) == Rgb(text) ? 1 : 0;
+        return n;
+    };
+    COLORREF inactiveText = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    COLORREF activeText = GetSysColor(COLOR_CAPTIONTEXT);
+    Screenshot first = Screenshot::Take();
+    EXPECT_PIXEL(first, 105, 105, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+    int shortTitle = textPixels(first, inactiveText);
+    EXPECT_GT(shortTitle, 10);
+
+    ASSERT_EQ(p.Ask("title " + w + " A_much_longer_title_than_before", "titled "), "1");
+    Screenshot retitled = Screenshot::Take();
+    EXPECT_GT(textPixels(retitled, inactiveText), shortTitle * 2);
+
+    ASSERT_EQ(p.Ask("ncactivate " + w + " 1", "ncactivated "), "1");
+    Screenshot active = Screenshot::Take();
+    active.Keep("active-caption");
+    EXPECT_PIXEL(active, 105, 105, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));
+    EXPECT_PIXEL(active, 101, 200, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));  // the frame too
+    EXPECT_GT(textPixels(active, activeText), shortTitle * 2);
+    ASSERT_EQ(p.Ask("ncactivate " + w + " 0", "ncactivated "), "1");
+    EXPECT_PIXEL(Screenshot::Take(), 105, 105, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+}
+
+TEST_F(Screen, ATopmostWindowStaysAboveOneMadeLaterAndOneWindowIsTakenAlone) {
+    Painter p;
+    std::string top = p.Ask("window Top Top 100 100 200 200 0000FF", "window ");
+    ASSERT_EQ(p.Ask("topmost " + top, "topmost "), "1");
+    std::string later = p.Ask("window Later Later 150 150 200 200 FF0000", "window ");
+    Screenshot shot = Screenshot::Take();
+    EXPECT_PIXEL(shot, 250, 250, 0x0000FFu);  // where both are
+    EXPECT_PIXEL(shot, 330, 330, 0xFF0000u);  // the later one alone
+    // The later window alone, whole, as its own picture: its client area where the
+    // topmost one hides it on the screen.
+    Screenshot alone = Screenshot::Take(Handle(later));
+    ASSERT_EQ(alone.Width(), 200);
+    ASSERT_EQ(alone.Height(), 200);
+    EXPECT_PIXEL(alone, 100, 100, 0xFF0000u);
+    EXPECT_PIXEL(alone, 8, 27, 0x000000u);  // its mark at client (4,4)
+    EXPECT_PIXEL(alone, 1, 1, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+}
+
 TEST_F(Screen, ATrayIconsTooltipShowsAboveItWhenAsked) {
     Painter p;
     HWND w = Handle(p.Ask("window Tip Tip 100 100 200 100 FFFFFF", "window "));
@@ -197,6 +246,28 @@ TEST_F(Screen, AWindowMaximizedFillsTheWorkAreaMinimizedLeavesItAndRestoredComes
     Screenshot back = Screenshot::Take();
     EXPECT_PIXEL(back, 300, 250, 0xFFFF00u);
     EXPECT_PIXEL(back, 900, 700, kWallpaper);
+}
+
+TEST_F(Screen, AChildIsClippedOutOfTheSiblingsAboveItOnlyWithClipSiblings) {
+    struct Case {
+        const char* style;
+        uint32_t overlap;  // what shows where both children are after the lower one repaints
+    };
+    // WS_CHILD, and with WS_CLIPSIBLINGS.
+    for (Case c : {Case{"0x40000000", 0x0000FFu}, Case{"0x44000000", 0x00FF00u}}) {
+        SCOPED_TRACE(c.style);
+        Painter p;
+        std::string parent = p.Ask("window Siblings S 100 100 300 200 FFFFFF", "window ");
+        // The later child is above the first.
+        std::string lower = p.Ask("child " + parent + " 20 20 60 60 0000FF " + c.style, "child ");
+        p.Ask("child " + parent + " 50 50 60 60 00FF00 " + c.style, "child ");
+        EXPECT_PIXEL(Screenshot::Take(), 104 + 75, 123 + 75, 0x00FF00u);
+        p.Ask("repaint " + lower, "repainted");
+        Screenshot shot = Screenshot::Take();
+        EXPECT_PIXEL(shot, 104 + 75, 123 + 75, c.overlap);
+        EXPECT_PIXEL(shot, 104 + 25, 123 + 75, 0x0000FFu);
+        EXPECT_PIXEL(shot, 104 + 100, 123 + 100, 0x00FF00u);
+    }
 }
 
 TEST_F(Screen, TheCommandLineWritesTheScreenOrOneWindowAsPng) {
