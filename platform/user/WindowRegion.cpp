@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/client/ThreadQueue.h"
+#include "desktop/server/Screen.h"
 #include "gdi/Surface.h"
 
 namespace qw::user {
@@ -54,6 +55,11 @@ int WINAPI SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw) {
     }
     std::vector<RECT> rects;
     if (hRgn && !qw::gdi::RegionRects(hRgn, &rects)) return 0;
+    // More than the desktop keeps for a window (it would take the connection for garbage).
+    if (rects.size() > qw::desktop::server::kMaxRegionRects) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     qw::desktop::proto::SetWindowRegionRequest request;
     request.hwnd = hWnd;
     request.whole = !hRgn;

@@ -15,6 +15,8 @@ namespace qw::desktop::server {
 
 // The largest surface side a window may hand over.
 constexpr uint32_t kMaxSurfaceSide = 8192;
+// The most rectangles a window's region may have (a round region has one per row or two).
+constexpr size_t kMaxRegionRects = 16384;
 
 class Screen {
 public:

@@ -12,9 +12,6 @@
 namespace qw::desktop::server {
 namespace {
 
-// The most rectangles a region may have (a round window's region has one per row).
-constexpr size_t kMaxRegionRects = 4096;
-
 // A window of the sender's process that is top-level, or null with the error set.
 ServerWindow* OwnTopLevel(Client& sender, HWND hwnd, uint32_t* error) {
     ServerWindow* w = sender.desktop.windows.Find(hwnd.value);

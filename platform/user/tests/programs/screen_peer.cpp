@@ -16,6 +16,8 @@
 //   rect HWND                                    -> rect L T R B ICONIC ZOOMED
 //   ncactivate HWND 0|1                          -> ncactivated RESULT (sent as activation
 //                                                   sends it)
+//   limit HWND X Y CX CY                         -> limited  (WM_GETMINMAXINFO answers with
+//                                                   that maximized position and size)
 //   topmost HWND                                 -> topmost RESULT (SetWindowPos HWND_TOPMOST)
 //   quit
 // Its windows print what WM_SIZE brings: size KIND CX CY.
@@ -27,6 +29,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,6 +48,8 @@ void Say(const std::string& line) {
     std::cout << line << std::endl;
 }
 
+std::map<uint32_t, RECT> limits;  // window -> the maximized place it answers
+
 COLORREF Colour(const std::string& hex) {
     unsigned long v = std::stoul(hex, nullptr, 16);
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
@@ -57,6 +62,13 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         RECT mark{4, 4, 14, 14};
         FillRect(dc, &mark, HBRUSH(GetStockObject(BLACK_BRUSH)));
         EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (msg == WM_GETMINMAXINFO && limits.count(hwnd.value)) {
+        const RECT& r = limits[hwnd.value];
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMaxPosition = POINT{r.left, r.top};
+        mmi->ptMaxSize = POINT{r.right, r.bottom};
         return 0;
     }
     if (msg == WM_SIZE)
@@ -173,6 +185,12 @@ void Run(const std::string& line) {
         int active;
         in >> hwnd >> active;
         Say("ncactivated " + std::to_string(SendMessageA(Handle(hwnd), WM_NCACTIVATE, active, 0)));
+    } else if (verb == "limit") {
+        std::string hwnd;
+        RECT r{};
+        in >> hwnd >> r.left >> r.top >> r.right >> r.bottom;
+        limits[Handle(hwnd).value] = r;
+        Say("limited");
     } else if (verb == "topmost") {
         std::string hwnd;
         in >> hwnd;

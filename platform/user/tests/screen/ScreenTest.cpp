@@ -246,6 +246,12 @@ TEST_F(Screen, AWindowMaximizedFillsTheWorkAreaMinimizedLeavesItAndRestoredComes
     Screenshot back = Screenshot::Take();
     EXPECT_PIXEL(back, 300, 250, 0xFFFF00u);
     EXPECT_PIXEL(back, 900, 700, kWallpaper);
+
+    // A window that answers WM_GETMINMAXINFO is maximized where it says.
+    p.Ask("limit " + w + " 10 20 400 300", "limited");
+    p.Command("show " + w + " 3");
+    EXPECT_EQ(p.Expect("size "), "2 392 273");
+    EXPECT_EQ(p.Ask("rect " + w, "rect "), "10 20 410 320 0 1");
 }
 
 TEST_F(Screen, AChildIsClippedOutOfTheSiblingsAboveItOnlyWithClipSiblings) {
