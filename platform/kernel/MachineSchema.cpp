@@ -74,6 +74,8 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"display", "lcd_dc", K::Integer, 0, 100, nullptr, "LCD brightness on battery"},
         {"display", "lcd_policy", K::Integer, 0, 3, nullptr,
          "policy byte the LCD reports: 0 the power source (1 mains, 2 batteries), else this"},
+        {"display", "wallpaper", K::Choice, 0, 0, "colour|picture",
+         "behind the windows: the desktop colour (when absent) or the desktop's own picture"},
 
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},

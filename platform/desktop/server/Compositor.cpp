@@ -52,10 +52,49 @@ void CopyPart(const Canvas& canvas, POINT origin, const RECT& at, const Screen::
     }
 }
 
+uint32_t Blend(uint32_t a, uint32_t b, int i, int n) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        int x = (a >> shift) & 0xFF, y = (b >> shift) & 0xFF;
+        out |= static_cast<uint32_t>(x + (y - x) * i / std::max(n, 1)) << shift;
+    }
+    return out;
+}
+
+// The desktop's own picture: a sky over a green hill, drawn once.
+const std::vector<uint32_t>& Picture() {
+    static const std::vector<uint32_t> picture = [] {
+        std::vector<uint32_t> p(size_t(kScreenWidth) * kScreenHeight);
+        constexpr uint32_t skyTop = Rgb(0x2A, 0x5C, 0xC8), skyLow = Rgb(0xA9, 0xCB, 0xF2);
+        constexpr uint32_t grass = Rgb(0x5C, 0xA8, 0x32), grassLow = Rgb(0x2F, 0x6E, 0x1C);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            // The hill's edge: highest left of the middle, down towards both sides.
+            double t = double(x) / kScreenWidth - 0.4;
+            int edge = int(kScreenHeight * (0.55 + 0.9 * t * t));
+            for (int y = 0; y < kScreenHeight; ++y)
+                p[size_t(y) * kScreenWidth + x] =
+                    y < edge ? Blend(skyTop, skyLow, y, edge)
+                             : Blend(grass, grassLow, y - edge, kScreenHeight - edge);
+        }
+        return p;
+    }();
+    return picture;
+}
+
+void Wallpaper(Desktop& d, const Canvas& canvas) {
+    bool picture = canvas.width == kScreenWidth && canvas.height == kScreenHeight &&
+                   d.machine.Config().Text("display", "wallpaper", "colour") == "picture";
+    if (!picture) {
+        canvas.Fill(RECT{0, 0, canvas.width, canvas.height}, kWallpaper);
+        return;
+    }
+    std::copy(Picture().begin(), Picture().end(), canvas.pixels);
+}
+
 }  // namespace
 
 void ComposeScreen(Desktop& d, const Canvas& canvas, const TrayTip* tip) {
-    canvas.Fill(RECT{0, 0, canvas.width, canvas.height}, kWallpaper);
+    Wallpaper(d, canvas);
     std::vector<uint32_t> top = d.windows.TopLevel();  // the topmost first
     for (auto it = top.rbegin(); it != top.rend(); ++it) {
         const ServerWindow* w = d.windows.Find(*it);

@@ -14,7 +14,8 @@ namespace qw::desktop::server {
 
 class Desktop;
 
-// The desktop's own colour behind every window (COLOR_BACKGROUND).
+// The desktop's own colour behind every window (COLOR_BACKGROUND); with machine.ini's
+// [display] wallpaper = picture, the desktop's own picture instead.
 constexpr uint32_t kWallpaper = Rgb(0x00, 0x4E, 0x98);
 // What shows of a window whose owner has drawn nothing yet (COLOR_WINDOW).
 constexpr uint32_t kUndrawn = Rgb(0xFF, 0xFF, 0xFF);

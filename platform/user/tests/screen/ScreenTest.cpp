@@ -149,6 +149,25 @@ TEST_F(Screen, ATopmostWindowStaysAboveOneMadeLaterAndOneWindowIsTakenAlone) {
     EXPECT_PIXEL(alone, 1, 1, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
 }
 
+TEST_F(Screen, TheWallpaperIsTheDesktopColourOrItsOwnPictureAsTheMachineSays) {
+    EXPECT_PIXEL(Screenshot::Take(), 500, 100, kWallpaper);
+    RunResult set = booted.Quellwatt({"machine", "set", "display.wallpaper", "picture"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    Screenshot picture = Screenshot::Take();
+    picture.Keep("wallpaper-picture");
+    // A sky, lighter towards the horizon, over a green hill.
+    uint32_t high = picture.Pixel(500, 5), low = picture.Pixel(500, 300);
+    EXPECT_GT(high & 0xFF, (high >> 16) & 0xFF) << ColourText(high);  // blue over red
+    EXPECT_GT((low >> 16) & 0xFF, (high >> 16) & 0xFF) << ColourText(low);
+    uint32_t hill = picture.Pixel(400, 700);
+    EXPECT_GT((hill >> 8) & 0xFF, (hill >> 16) & 0xFF) << ColourText(hill);  // green
+    EXPECT_GT((hill >> 8) & 0xFF, hill & 0xFF) << ColourText(hill);
+    RunResult bad = booted.Quellwatt({"machine", "set", "display.wallpaper", "plaid"});
+    EXPECT_EQ(bad.exitCode, 1) << bad.err;
+    ASSERT_EQ(booted.Quellwatt({"machine", "set", "display.wallpaper", "colour"}).exitCode, 0);
+    EXPECT_PIXEL(Screenshot::Take(), 500, 100, kWallpaper);
+}
+
 TEST_F(Screen, ATrayIconsTooltipShowsAboveItWhenAsked) {
     Painter p;
     HWND w = Handle(p.Ask("window Tip Tip 100 100 200 100 FFFFFF", "window "));
