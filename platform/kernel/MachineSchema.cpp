@@ -76,6 +76,8 @@ const std::vector<MachineSetting>& MachineSchema() {
          "policy byte the LCD reports: 0 the power source (1 mains, 2 batteries), else this"},
         {"display", "visual_style", K::Choice, 0, 0, "themed|classic",
          "the look of Windows XP's controls: its visual style, or the classic look"},
+        {"display", "wallpaper", K::Choice, 0, 0, "colour|picture",
+         "behind the windows: the desktop colour (when absent) or the desktop's own picture"},
 
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},

@@ -13,6 +13,8 @@
 
 #include "desktop/client/UpdateRegions.h"
 #include "kernel/Unsupported.h"
+#include "user/NonClient.h"
+#include "user/WindowRegion.h"
 #include "user/WindowSurface.h"
 
 namespace qw::user {
@@ -46,6 +48,44 @@ RECT ClientOnScreen(HWND hwnd) {
     return RECT{p.x, p.y, p.x + c.right, p.y + c.bottom};
 }
 
+bool Shows(HWND hwnd) {
+    return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Subtract(HRGN region, const RECT& screen, const RECT& area) {
+    HRGN cut = CreateRectRgn(screen.left - area.left, screen.top - area.top,
+                             screen.right - area.left, screen.bottom - area.top);
+    CombineRgn(region, region, cut, RGN_DIFF);
+    DeleteObject(cut);
+}
+
+// Cuts `region` (DC coordinates, (0,0) at `area`'s corner on the screen) to what the
+// window may draw on: inside its own and its parents' regions (SetWindowRgn), and,
+// as the styles ask, off its children (WS_CLIPCHILDREN) and off the siblings above
+// it (WS_CLIPSIBLINGS).
+void ClipOut(HWND hwnd, const RECT& area, HRGN region) {
+    for (HWND cur = hwnd; cur;) {
+        if (HRGN own = CopyWindowRegion(cur)) {
+            RECT at{};
+            GetWindowRect(cur, &at);
+            OffsetRgn(own, at.left - area.left, at.top - area.top);
+            CombineRgn(region, region, own, RGN_AND);
+            DeleteObject(own);
+        }
+        if (!(GetWindowLongPtrA(cur, GWL_STYLE) & WS_CHILD)) break;
+        cur = GetParent(cur);
+    }
+    LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+    RECT r;
+    if (style & WS_CLIPCHILDREN)
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (Shows(child) && GetWindowRect(child, &r)) Subtract(region, r, area);
+    if ((style & WS_CLIPSIBLINGS) && (style & WS_CHILD))
+        for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above;
+             above = GetWindow(above, GW_HWNDPREV))
+            if (Shows(above) && GetWindowRect(above, &r)) Subtract(region, r, area);
+}
+
 // A DC for `hwnd`'s client area (or whole window), limited to `limit` (DC coordinates)
 // when given. Over a pixel that nothing sees when the window has no surface.
 HDC MakeDC(HWND hwnd, bool whole, const RECT* limit) {
@@ -75,6 +115,7 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* limit) {
         own = RECT{};
     }
     HRGN region = CreateRectRgn(own.left, own.top, own.right, own.bottom);
+    ClipOut(hwnd, area, region);
     HDC dc = gdi::CreateSurfaceDC(pixels, origin, region);
     DeleteObject(region);
     if (!dc) return HDC();
@@ -119,6 +160,9 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
         return HDC();
     }
     qw::desktop::ValidateOwn(hWnd, nullptr);
+    // A frame never drawn, or drawn at another size, is drawn first, as Windows does
+    // when the update region reaches into the non-client area.
+    if (FramePending(hWnd)) SendMessageA(hWnd, WM_NCPAINT, 1, 0);
     HDC dc = MakeDC(hWnd, false, &update);
     if (!dc) return HDC();
     *lpPaint = PAINTSTRUCT{};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/Unsupported.h"
+#include "user/NonClient.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UIN
             part = &own;
         }
         if (flags & RDW_INVALIDATE) {
+            // RDW_FRAME: the frame is drawn again with the next paint.
+            if ((flags & RDW_FRAME) && !(flags & RDW_NOFRAME)) qw::user::MarkFramePending(w);
             if (!InvalidateRect(w, part, (flags & RDW_ERASE) ? TRUE : FALSE)) return FALSE;
         } else if (flags & RDW_VALIDATE) {
             if (!ValidateRect(w, part)) return FALSE;

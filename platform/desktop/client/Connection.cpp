@@ -35,8 +35,27 @@ void Connection::Lose() {
 bool Connection::WriteAll() {
     if (lost_) return false;
     size_t sent = 0;
+    int pass = passFd_;
+    passFd_ = -1;
     while (sent < out_.size()) {
-        ssize_t n = send(fd_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+        ssize_t n;
+        if (pass >= 0 && sent == 0) {
+            iovec iov{out_.data(), out_.size()};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+            msghdr msg{};
+            msg.msg_iov = &iov;
+            msg.msg_iovlen = 1;
+            msg.msg_control = control;
+            msg.msg_controllen = sizeof control;
+            cmsghdr* c = CMSG_FIRSTHDR(&msg);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(c), &pass, sizeof pass);
+            n = sendmsg(fd_, &msg, MSG_NOSIGNAL);
+        } else {
+            n = send(fd_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+        }
         if (n < 0) {
             if (errno == EINTR) continue;
             Lose();

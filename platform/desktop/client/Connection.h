@@ -92,6 +92,10 @@ public:
         return ok;
     }
 
+    // The next request or notice carries `fd` (a copy; the caller keeps its own) to the
+    // other end with its first byte.
+    void PassFd(int fd) { passFd_ = fd; }
+
     enum class Wait { Got, Timeout, Lost };
     // Reads what arrives within timeoutMs (-1: as long as it takes, 0: only what is
     // there) and hands every frame to the sink.
@@ -122,6 +126,7 @@ private:
     size_t end_ = 0;    // end of the bytes received
     size_t replyEnd_ = 0;
     std::deque<int> receivedFds_;
+    int passFd_ = -1;
 };
 
 }  // namespace qw::desktop

@@ -9,6 +9,7 @@
 #include "desktop/client/ControlColors.h"
 #include "desktop/client/Geometry.h"
 #include "desktop/client/LocalWindows.h"
+#include "desktop/client/NonClientPainter.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/UpdateRegions.h"
 
@@ -66,8 +67,22 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
                 SetOwnText(hWnd, cs->lpszName);
             return TRUE;
         }
-        case WM_SETTEXT:
-            return SetOwnText(hWnd, reinterpret_cast<const char*>(lParam)) ? TRUE : FALSE;
+        case WM_SETTEXT: {
+            if (!SetOwnText(hWnd, reinterpret_cast<const char*>(lParam))) return FALSE;
+            // The caption shows the new title at once.
+            if (NonClientPainting().paint) NonClientPainting().paint(hWnd);
+            return TRUE;
+        }
+        case WM_NCPAINT:
+            if (NonClientPainting().paint) NonClientPainting().paint(hWnd);
+            return 0;
+        case WM_NCACTIVATE:
+            if (NonClientPainting().activate) NonClientPainting().activate(hWnd, wParam != 0);
+            return TRUE;
+        case WM_NCCALCSIZE:
+            // The client area the styles leave inside the proposed window rectangle.
+            if (lParam != 0) DefCalcSize(hWnd, reinterpret_cast<RECT*>(lParam));
+            return 0;
         case WM_GETTEXT: {
             char* buffer = reinterpret_cast<char*>(lParam);
             if (buffer == nullptr || wParam == 0) return 0;

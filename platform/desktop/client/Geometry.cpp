@@ -189,6 +189,12 @@ void DefPositionChanging(HWND hwnd, WINDOWPOS* pos) {
     KeepWithinLimits(hwnd, f, &pos->cx, &pos->cy);
 }
 
+void DefCalcSize(HWND hwnd, RECT* rect) {
+    WindowFacts f;
+    if (!ThreadQueue::Current().Facts(hwnd, &f)) return;
+    *rect = ClientOf(*rect, f.style, f.exStyle);
+}
+
 void DefPositionChanged(HWND hwnd, const WINDOWPOS* pos) {
     if (pos == nullptr) return;
     ThreadQueue& q = ThreadQueue::Current();
@@ -199,7 +205,10 @@ void DefPositionChanged(HWND hwnd, const WINDOWPOS* pos) {
         SendToOwnProcedure(hwnd, WM_MOVE, 0,
                            MAKELPARAM(f.clientRect.left - origin.x, f.clientRect.top - origin.y));
     if (!(pos->flags & SWP_NOSIZE))
-        SendToOwnProcedure(hwnd, WM_SIZE, (f.style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED,
+        SendToOwnProcedure(hwnd, WM_SIZE,
+                           (f.style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                           : (f.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                     : SIZE_RESTORED,
                            MAKELPARAM(f.clientRect.right - f.clientRect.left,
                                       f.clientRect.bottom - f.clientRect.top));
 }
@@ -432,4 +441,13 @@ BOOL WINAPI IsIconic(HWND hWnd) {
         return FALSE;
     }
     return (f.style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsZoomed(HWND hWnd) {
+    WindowFacts f;
+    if (!ThreadQueue::Current().Facts(hWnd, &f)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return (f.style & WS_MAXIMIZE) ? TRUE : FALSE;
 }

@@ -23,5 +23,8 @@ void TellSizeAndPosition(HWND hwnd);
 // DefWindowProc's part.
 void DefPositionChanging(HWND hwnd, WINDOWPOS* pos);
 void DefPositionChanged(HWND hwnd, const WINDOWPOS* pos);
+// WM_NCCALCSIZE: `rect`, the proposed window rectangle (the first of NCCALCSIZE_PARAMS),
+// becomes the client rectangle that the window's frame and caption leave.
+void DefCalcSize(HWND hwnd, RECT* rect);
 
 }  // namespace qw::desktop

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/client/ThreadQueue.h"
+#include "kernel/IconImage.h"
 #include "kernel/Icons.h"
 
 using namespace qw::desktop;
@@ -47,6 +48,16 @@ BOOL WINAPI Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData) {
     if ((request.flags & NIF_ICON) && qw::icons::Describe(lpData->hIcon, &identity)) {
         icon.iconSource = identity.source;
         icon.iconName = identity.name;
+    }
+    // And what the taskbar shows of it, at its small size.
+    qw::images::Image image;
+    if ((request.flags & NIF_ICON) && qw::icons::IconPixels(lpData->hIcon, &image) &&
+        image.width > 0 && image.height > 0) {
+        constexpr int side = static_cast<int>(proto::kTrayIconSize);
+        if (image.width != side || image.height != side)
+            image = qw::images::Scaled(image, side, side);
+        icon.iconPixels.assign(reinterpret_cast<const char*>(image.pixels.data()),
+                               image.pixels.size() * 4);
     }
     icon.tip = Text(lpData->szTip, full ? sizeof lpData->szTip : 64);
     if (full) {

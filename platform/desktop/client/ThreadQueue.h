@@ -65,6 +65,13 @@ public:
         SetLastError(reply->error);
         return false;
     }
+    // The same, handing `fd` (a copy) to the server with the request.
+    template <class Request>
+    bool CallPassing(int fd, const Request& request,
+                     typename proto::ReplyOf<Request>::type* reply) {
+        if (Connected()) server_->PassFd(fd);
+        return Call(request, reply);
+    }
     template <class Notice>
     bool Notify(const Notice& notice) {
         if (Connected() && server_->Notify(notice)) return true;

@@ -12,6 +12,7 @@
 #include "desktop/client/Hooks.h"
 #include "desktop/client/InternalSends.h"
 #include "desktop/client/LocalWindows.h"
+#include "desktop/client/MinMax.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/UpdateRegions.h"
 #include "desktop/client/WindowProcedures.h"
@@ -50,6 +51,7 @@ BOOL ShowOwn(HWND hwnd, int cmd) {
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
+    if (show && q.Facts(hwnd, &f) && ChangesMinMax(f.style, cmd)) MinMaxOwn(hwnd, cmd);
     return was ? TRUE : FALSE;
 }
 

@@ -20,6 +20,10 @@
 #include "desktop/server/Server.h"
 #include "kernel/Machine.h"
 
+namespace qw::desktop::server {
+void LendScreenText();  // ScreenText.cpp
+}
+
 namespace {
 
 qw::desktop::server::Server* running = nullptr;
@@ -37,6 +41,7 @@ void Report(int fd, const std::string& text) {
 int Serve(qw::Machine& machine, int ready) {
     using namespace qw::desktop;
     std::string error;
+    server::LendScreenText();
     try {
         server::Server server(control::LogFile(machine.Dir()));
         if (!server.Listen(machine.SocketPath(), control::LockFile(machine.Dir()), &error)) {

@@ -13,6 +13,13 @@ namespace qw::desktop {
 
 constexpr LONG kScreenWidth = 1024;
 constexpr LONG kScreenHeight = 768;
+// The taskbar along the bottom; the rest of the screen is the work area, where
+// maximized windows go.
+constexpr LONG kTaskbarHeight = 30;
+constexpr RECT kWorkArea{0, 0, kScreenWidth, kScreenHeight - kTaskbarHeight};
+// Where a minimized window goes, out of sight, and its size there (Windows XP's).
+constexpr POINT kIconicPosition{-32000, -32000};
+constexpr SIZE kIconicSize{160, 31};
 
 constexpr LONG kBorder = 1;       // WS_BORDER alone
 constexpr LONG kFixedFrame = 3;   // WS_DLGFRAME, WS_CAPTION, WS_EX_DLGMODALFRAME

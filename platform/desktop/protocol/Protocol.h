@@ -15,11 +15,15 @@
 
 namespace qw::desktop::proto {
 
-constexpr uint32_t kVersion = 2;
+// 3: the screen (surfaces, regions, screenshots) and the tray icons' pixels.
+constexpr uint32_t kVersion = 3;
 // Largest frame body; a longer one is garbage and costs the sender its connection.
 constexpr uint32_t kMaxBody = 1u << 20;
 // A reply carries its request's code with this bit set.
 constexpr uint16_t kReplyBit = 0x8000;
+// The taskbar shows a tray icon at this size (TrayIcon.iconPixels).
+constexpr uint32_t kTrayIconSize = 16;
+constexpr size_t kTrayIconBytes = kTrayIconSize * kTrayIconSize * 4;
 
 enum class Code : uint16_t {
     None = 0,

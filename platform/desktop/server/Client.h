@@ -27,6 +27,7 @@ public:
     ~Client() {
         for (const Outgoing& o : fds)
             if (o.owned) close(o.fd);
+        for (int in : incomingFds) close(in);
     }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -53,6 +54,16 @@ public:
         bool owned;
     };
     std::deque<Outgoing> fds;
+    // Descriptors the client sent, oldest first, each for the request it came with.
+    std::deque<int> incomingFds;
+    static constexpr size_t kMaxIncomingFds = 4;
+    // The oldest descriptor the client sent (the caller's to close), or -1.
+    int TakeIncomingFd() {
+        if (incomingFds.empty()) return -1;
+        int in = incomingFds.front();
+        incomingFds.pop_front();
+        return in;
+    }
     bool dirty = false;
     bool wantWrite = false;  // EPOLLOUT armed
     bool closing = false;    // dropped or gone; removed at the end of the round

@@ -49,6 +49,7 @@ void Desktop::RemoveWindow(uint32_t hwnd, Client* by, std::vector<HWND>* destroy
     hooks.Fire(EVENT_OBJECT_DESTROY, *w);
     // The notification area forgets the icons of a window that is gone.
     tray.ForgetWindow(hwnd);
+    screen.Forget(hwnd);
     // Windows gives the foreground to another window; here nobody has it then.
     if (windows.Foreground() == hwnd) SetForeground(0);
     windows.Erase(hwnd);
@@ -89,6 +90,7 @@ void Desktop::Forget(Client& client) {
     hooks.Forget(client);
     boxes.Forget(client);
     remoteHooks.Forget(client);
+    screen.ForgetClient(client.id);
     // Whoever waited for this thread to end hears it now that its windows are gone.
     threads.Forget(client);
 }

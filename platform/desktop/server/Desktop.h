@@ -14,6 +14,7 @@
 #include "desktop/server/EventHooks.h"
 #include "desktop/server/MachineState.h"
 #include "desktop/server/RemoteHooks.h"
+#include "desktop/server/Screen.h"
 #include "desktop/server/ServerLog.h"
 #include "desktop/server/SharedWindows.h"
 #include "desktop/server/Threads.h"
@@ -36,6 +37,7 @@ public:
     Tray tray;                // the notification area
     Boxes boxes;              // message boxes waiting for the machine's user
     MachineState machine;     // the hardware and the OS power side
+    Screen screen;            // the windows' surfaces and regions
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
     // cx, cy (server/Placement.h) and tells the hooks.

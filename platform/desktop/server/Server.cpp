@@ -200,9 +200,19 @@ void Server::ResumeAccept() {
 
 void Server::Read(Client& client) {
     ssize_t n;
+    // A client hands over a descriptor with the request that needs it (ShareSurface).
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * Client::kMaxIncomingFds)];
+    msghdr msg{};
     do {
-        n = recv(client.fd, scratch_.data(), scratch_.size(), MSG_DONTWAIT);
+        iovec iov{scratch_.data(), scratch_.size()};
+        msg = msghdr{};
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        n = recvmsg(client.fd, &msg, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
     } while (n < 0 && errno == EINTR);
+    if (n > 0 && !TakeIncomingFds(client, msg)) return;
     if (n == 0) {
         client.closing = true;
         client.closeReason = "gone";
@@ -226,6 +236,23 @@ void Server::Read(Client& client) {
         Consume(client, client.in.data(), client.in.size(), &used);
         if (!client.closing) client.in.erase(0, used);
     }
+}
+
+bool Server::TakeIncomingFds(Client& client, msghdr& msg) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+        size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            client.incomingFds.push_back(fd);
+        }
+    }
+    if ((msg.msg_flags & MSG_CTRUNC) || client.incomingFds.size() > Client::kMaxIncomingFds) {
+        Drop(client, "sent more descriptors than requests that take them");
+        return false;
+    }
+    return true;
 }
 
 void Server::Consume(Client& client, const char* data, size_t size, size_t* used) {

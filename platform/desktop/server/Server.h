@@ -3,6 +3,8 @@
 // desktopd to talk to (then it listens nowhere and adopts socket pairs).
 #pragma once
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -50,6 +52,8 @@ private:
     void ResumeAccept();
     void Read(Client& client);
     void Consume(Client& client, const char* data, size_t size, size_t* used);
+    // Files the descriptors that came with a read; false when the client was dropped.
+    bool TakeIncomingFds(Client& client, msghdr& msg);
     void Flush(Client& client);
     void Drop(Client& client, const std::string& reason);
     void Settle();

@@ -20,6 +20,7 @@ void Apply(proto::TrayIcon& icon, uint32_t flags, uint32_t stateMask,
         icon.icon = given.icon;
         icon.iconSource = given.iconSource;
         icon.iconName = given.iconName;
+        icon.iconPixels = given.iconPixels;
     }
     if (flags & NIF_TIP) icon.tip = given.tip;
     if (flags & NIF_STATE) icon.state = (icon.state & ~stateMask) | (given.state & stateMask);
@@ -47,6 +48,9 @@ Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
     if (given.iconSource.size() > icons::kMaxSource)
         return TooLong("iconSource", icons::kMaxSource);
     if (given.iconName.size() > icons::kMaxName) return TooLong("iconName", icons::kMaxName);
+    if (!given.iconPixels.empty() && given.iconPixels.size() != proto::kTrayIconBytes)
+        return Misbehaved("iconPixels of " + std::to_string(given.iconPixels.size()) +
+                          " bytes, not " + std::to_string(proto::kTrayIconBytes));
     Desktop& d = sender.desktop;
     ServerWindow* w = d.windows.Find(given.hwnd.value);
     if (w == nullptr) return Verdict::Ok;  // reply.ok stays false

@@ -31,6 +31,8 @@ public:
     void Write(const std::string& bytes);  // a test failure when not all of it goes
     // False when the server has hung up.
     bool TryWrite(const std::string& bytes);
+    // Writes `bytes` with `fd` as ancillary data (a test failure when not all of it goes).
+    void WriteWithFd(const std::string& bytes, int fd);
     // Reads until `size` bytes came, the server hung up, or 5 s passed without any.
     std::string Read(size_t size);
     // True when the server closes the connection (within 5 s); what comes before is skipped.

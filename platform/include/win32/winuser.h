@@ -821,6 +821,7 @@ WINBASEAPI BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc,
 WINBASEAPI BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
 WINBASEAPI BOOL WINAPI IsWindowEnabled(HWND hWnd);
 WINBASEAPI BOOL WINAPI IsIconic(HWND hWnd);
+WINBASEAPI BOOL WINAPI IsZoomed(HWND hWnd);
 WINBASEAPI BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 WINBASEAPI BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 WINBASEAPI BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
@@ -900,6 +901,9 @@ WINBASEAPI BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements,
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
 #endif
+// The window's region (window coordinates): the system owns hRgn from then on.
+WINBASEAPI int WINAPI SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw);
+WINBASEAPI int WINAPI GetWindowRgn(HWND hWnd, HRGN hRgn);
 // Regions and RedrawWindow (user/Redraw.cpp).
 #define RDW_INVALIDATE 0x0001
 #define RDW_INTERNALPAINT 0x0002
@@ -915,8 +919,7 @@ WINBASEAPI BOOL WINAPI SetSysColors(int cElements, const INT* lpaElements,
 #define RDW_NOFRAME 0x0800
 WINBASEAPI BOOL WINAPI InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
 WINBASEAPI BOOL WINAPI ValidateRgn(HWND hWnd, HRGN hRgn);
-WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate,
-                                    UINT flags);
+WINBASEAPI BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
 // ---- end of painting ----
 
 WINBASEAPI HKL WINAPI GetKeyboardLayout(DWORD idThread);

@@ -1,0 +1,104 @@
+// The screen: surfaces handed over by their owners, window regions, screenshots.
+#include <unistd.h>
+#include <winerror.h>
+#include <winuser.h>
+
+#include <cstring>
+
+#include "desktop/server/Compositor.h"
+#include "desktop/server/Desktop.h"
+#include "desktop/server/Handlers.h"
+
+namespace qw::desktop::server {
+namespace {
+
+// A window of the sender's process that is top-level, or null with the error set.
+ServerWindow* OwnTopLevel(Client& sender, HWND hwnd, uint32_t* error) {
+    ServerWindow* w = sender.desktop.windows.Find(hwnd.value);
+    if (w == nullptr || w->messageOnly) {
+        *error = ERROR_INVALID_WINDOW_HANDLE;
+        return nullptr;
+    }
+    if (w->pid != sender.pid) {
+        *error = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    return w;
+}
+
+}  // namespace
+
+Verdict Handle(Client& sender, const proto::ShareSurfaceRequest& request,
+               proto::ShareSurfaceReply& reply) {
+    int fd = sender.TakeIncomingFd();
+    if (fd < 0) return Misbehaved("ShareSurface without its descriptor");
+    ServerWindow* w = OwnTopLevel(sender, request.hwnd, &reply.error);
+    if (w == nullptr || w->parent != 0) {
+        if (w != nullptr) reply.error = ERROR_INVALID_PARAMETER;
+        close(fd);
+        return Verdict::Ok;
+    }
+    std::string fault;
+    if (!sender.desktop.screen.Share(w->hwnd, fd, request.width, request.height, &fault))
+        return Misbehaved(fault);
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::SetWindowRegionRequest& request,
+               proto::SetWindowRegionReply& reply) {
+    if (request.rects.size() > kMaxRegionRects)
+        return Misbehaved("a region of " + std::to_string(request.rects.size()) + " rectangles");
+    ServerWindow* w = OwnTopLevel(sender, request.hwnd, &reply.error);
+    if (w == nullptr) return Verdict::Ok;
+    if (request.whole) {
+        sender.desktop.screen.ClearRegion(w->hwnd);
+        return Verdict::Ok;
+    }
+    std::vector<RECT> rects;
+    rects.reserve(request.rects.size());
+    for (const proto::RegionRect& r : request.rects) {
+        if (r.right < r.left || r.bottom < r.top) return Misbehaved("an inverted region rectangle");
+        rects.push_back(RECT{r.left, r.top, r.right, r.bottom});
+    }
+    sender.desktop.screen.SetRegion(w->hwnd, std::move(rects));
+    return Verdict::Ok;
+}
+
+Verdict Handle(Client& sender, const proto::ScreenshotRequest& request,
+               proto::ScreenshotReply& reply) {
+    Desktop& d = sender.desktop;
+    std::vector<uint32_t> window;
+    int width = kScreenWidth, height = kScreenHeight;
+    if (request.hwnd.value != 0 &&
+        !ComposeWindow(d, request.hwnd.value, &window, &width, &height)) {
+        reply.error = ERROR_INVALID_WINDOW_HANDLE;
+        return Verdict::Ok;
+    }
+    size_t count = size_t(width) * height;
+    uint32_t* pixels = nullptr;
+    int fd = d.screen.PictureBuffer(sender.id, count * 4, &pixels);
+    if (fd < 0) {
+        reply.error = ERROR_NOT_ENOUGH_MEMORY;
+        return Verdict::Ok;
+    }
+    // The screen is composed straight into the reply's memfd.
+    if (request.hwnd.value == 0) {
+        TrayTip tip{request.tipHwnd.value, request.tipId};
+        ComposeScreen(d, Canvas{pixels, width, height},
+                      request.tipHwnd.value != 0 ? &tip : nullptr);
+    } else {
+        std::memcpy(pixels, window.data(), count * 4);
+    }
+    reply.width = uint32_t(width);
+    reply.height = uint32_t(height);
+    // A copy goes, so that a buffer made anew meanwhile never sends another descriptor.
+    int copy = dup(fd);
+    if (copy < 0) {
+        reply.error = ERROR_NOT_ENOUGH_MEMORY;
+        return Verdict::Ok;
+    }
+    sender.AttachFd(copy);
+    return Verdict::Ok;
+}
+
+}  // namespace qw::desktop::server

@@ -1,0 +1,152 @@
+#include "desktop/server/Taskbar.h"
+
+#include <shellapi.h>
+#include <winuser.h>
+
+#include <ctime>
+
+#include "desktop/server/Desktop.h"
+#include "desktop/server/ScreenText.h"
+
+namespace qw::desktop::server {
+namespace {
+
+// Our own colours, in the spirit of XP's blue taskbar.
+constexpr uint32_t kBar = Rgb(0x24, 0x5E, 0xDC);
+constexpr uint32_t kBarLight = Rgb(0x3D, 0x95, 0xFF);
+constexpr uint32_t kStart = Rgb(0x38, 0x8E, 0x38);
+constexpr uint32_t kStartLight = Rgb(0x5E, 0xB5, 0x5B);
+constexpr uint32_t kButton = Rgb(0x3C, 0x81, 0xF3);
+constexpr uint32_t kButtonPressed = Rgb(0x1E, 0x52, 0xB7);
+constexpr uint32_t kTray = Rgb(0x11, 0x8C, 0xE8);
+constexpr uint32_t kTrayEdge = Rgb(0x09, 0x5B, 0xC9);
+constexpr uint32_t kWhite = Rgb(0xFF, 0xFF, 0xFF);
+constexpr uint32_t kTipBack = Rgb(0xFF, 0xFF, 0xE1);  // COLOR_INFOBK
+constexpr uint32_t kTipText = Rgb(0, 0, 0);           // COLOR_INFOTEXT
+
+constexpr LONG kStartWidth = 98;
+constexpr LONG kIconStep = 22;
+constexpr LONG kClockWidth = 52;
+constexpr LONG kButtonWidth = 160;
+
+bool Shown(const proto::TrayIcon& icon) {
+    return !(icon.state & NIS_HIDDEN);
+}
+
+LONG TrayLeft(size_t icons) {
+    return kScreenWidth - kClockWidth - 8 - LONG(icons) * kIconStep;
+}
+
+void Text(const Canvas& canvas, const RECT& box, const std::string& ansi, uint32_t rgb,
+          uint32_t style) {
+    const TextPainter& painter = ScreenTextPainter();
+    if (painter.draw != nullptr) painter.draw(canvas, box, ansi, rgb, style);
+}
+
+// The windows that have a taskbar button: shown, unowned top-level windows with a
+// caption that are no tool windows, or any with WS_EX_APPWINDOW; oldest first.
+std::vector<ServerWindow*> ButtonWindows(Desktop& d) {
+    std::vector<ServerWindow*> out;
+    std::vector<uint32_t> top = d.windows.TopLevel();
+    for (uint32_t hwnd : top) {
+        ServerWindow* w = d.windows.Find(hwnd);
+        if (w == nullptr || !(w->style & WS_VISIBLE)) continue;
+        bool app = (w->exStyle & WS_EX_APPWINDOW) != 0;
+        bool plain = w->owner == 0 && (w->style & WS_CAPTION) == WS_CAPTION &&
+                     !(w->exStyle & WS_EX_TOOLWINDOW);
+        if (app || plain) out.push_back(w);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const ServerWindow* a, const ServerWindow* b) { return a->age < b->age; });
+    return out;
+}
+
+}  // namespace
+
+std::vector<TrayPlace> TrayPlaces(Desktop& desktop) {
+    std::vector<TrayPlace> places;
+    std::vector<proto::TrayIcon*> icons = desktop.tray.List();
+    size_t shown = 0;
+    for (const proto::TrayIcon* i : icons) shown += Shown(*i) ? 1 : 0;
+    LONG x = TrayLeft(shown) + 8;
+    LONG y = kTaskbarRect.top + (kTaskbarHeight - LONG(proto::kTrayIconSize)) / 2;
+    for (const proto::TrayIcon* i : icons) {
+        if (!Shown(*i)) continue;
+        places.push_back(
+            TrayPlace{i->hwnd.value, i->id,
+                      RECT{x, y, x + LONG(proto::kTrayIconSize), y + LONG(proto::kTrayIconSize)}});
+        x += kIconStep;
+    }
+    return places;
+}
+
+void DrawTaskbar(Desktop& d, const Canvas& canvas) {
+    RECT bar = kTaskbarRect;
+    canvas.Fill(bar, kBar);
+    canvas.Fill(RECT{bar.left, bar.top, bar.right, bar.top + 1}, kBarLight);
+
+    RECT start{0, bar.top + 1, kStartWidth, bar.bottom};
+    canvas.Fill(start, kStart);
+    canvas.Fill(RECT{start.left, start.top, start.right, start.top + 1}, kStartLight);
+    Text(canvas, RECT{start.left + 8, start.top, start.right - 4, start.bottom}, "start", kWhite,
+         kTextBold | kTextItalic | kTextLarge | kTextCentre);
+
+    std::vector<TrayPlace> places = TrayPlaces(d);
+    LONG trayLeft = TrayLeft(places.size());
+    std::vector<ServerWindow*> buttons = ButtonWindows(d);
+    if (!buttons.empty()) {
+        LONG room = trayLeft - 4 - (kStartWidth + 6);
+        LONG width = std::min<LONG>(kButtonWidth, room / LONG(buttons.size()) - 3);
+        LONG x = kStartWidth + 6;
+        for (const ServerWindow* w : buttons) {
+            if (width < 8) break;
+            RECT b{x, bar.top + 4, x + width, bar.bottom - 3};
+            bool front = d.windows.Foreground() == w->hwnd;
+            canvas.Fill(b, front ? kButtonPressed : kButton);
+            canvas.Frame(b, kTrayEdge);
+            Text(canvas, RECT{b.left + 6, b.top, b.right - 4, b.bottom}, w->title, kWhite,
+                 front ? kTextBold : kTextLeft);
+            x += width + 3;
+        }
+    }
+
+    RECT tray{trayLeft, bar.top + 1, bar.right, bar.bottom};
+    canvas.Fill(tray, kTray);
+    canvas.Fill(RECT{tray.left, tray.top, tray.left + 1, tray.bottom}, kTrayEdge);
+    std::vector<proto::TrayIcon*> icons = d.tray.List();
+    for (const TrayPlace& p : places) {
+        const proto::TrayIcon* icon = d.tray.Find(p.hwnd, p.id);
+        if (icon == nullptr || icon->iconPixels.size() != proto::kTrayIconBytes) continue;
+        canvas.Blend(reinterpret_cast<const uint32_t*>(icon->iconPixels.data()),
+                     proto::kTrayIconSize, proto::kTrayIconSize, p.rect.left, p.rect.top);
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char clock[8];
+    std::strftime(clock, sizeof clock, "%H:%M", &local);
+    Text(canvas, RECT{bar.right - kClockWidth, tray.top, bar.right - 4, tray.bottom}, clock, kWhite,
+         kTextCentre);
+}
+
+bool DrawTrayTip(Desktop& d, const Canvas& canvas, const TrayTip& tip) {
+    const proto::TrayIcon* icon = d.tray.Find(tip.hwnd, tip.id);
+    if (icon == nullptr || icon->tip.empty()) return false;
+    for (const TrayPlace& p : TrayPlaces(d)) {
+        if (p.hwnd != tip.hwnd || p.id != tip.id) continue;
+        SIZE text{LONG(icon->tip.size()) * 6, 13};
+        const TextPainter& painter = ScreenTextPainter();
+        if (painter.measure != nullptr) text = painter.measure(icon->tip, kTextLeft);
+        LONG w = std::min<LONG>(text.cx + 8, kScreenWidth), h = std::max<LONG>(text.cy + 6, 19);
+        LONG left = std::min<LONG>(p.rect.left, kScreenWidth - w);
+        RECT box{left, kTaskbarRect.top - 2 - h, left + w, kTaskbarRect.top - 2};
+        canvas.Fill(box, kTipBack);
+        canvas.Frame(box, kTipText);
+        Text(canvas, RECT{box.left + 4, box.top, box.right - 3, box.bottom}, icon->tip, kTipText,
+             kTextLeft);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace qw::desktop::server
