@@ -75,6 +75,13 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"display", "lcd_policy", K::Integer, 0, 3, nullptr,
          "policy byte the LCD reports: 0 the power source (1 mains, 2 batteries), else this"},
 
+        {"mouse", "double_click_ms", K::Integer, 100, 5000, nullptr,
+         "double-click time (GetDoubleClickTime); 500 when absent"},
+        {"mouse", "double_click_width", K::Integer, 1, 64, nullptr,
+         "double-click rectangle, pixels; 4 when absent"},
+        {"mouse", "double_click_height", K::Integer, 1, 64, nullptr,
+         "double-click rectangle, pixels; 4 when absent"},
+
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "remaining", K::Integer, 0, 1000000, nullptr, "mWh"},

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/client/Geometry.h"
+#include "desktop/client/InputDefaults.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/UpdateRegions.h"
@@ -83,6 +84,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case WM_QUERYOPEN:
             return TRUE;
         default:
+            if (IsInputDefault(Msg)) return DefInputMessage(hWnd, Msg, wParam, lParam);
             return 0;
     }
 }

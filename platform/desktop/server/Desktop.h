@@ -12,6 +12,7 @@
 #include "desktop/server/Boxes.h"
 #include "desktop/server/Client.h"
 #include "desktop/server/EventHooks.h"
+#include "desktop/server/InputState.h"
 #include "desktop/server/MachineState.h"
 #include "desktop/server/RemoteHooks.h"
 #include "desktop/server/ServerLog.h"
@@ -36,6 +37,7 @@ public:
     Tray tray;                // the notification area
     Boxes boxes;              // message boxes waiting for the machine's user
     MachineState machine;     // the hardware and the OS power side
+    InputState input;         // the cursor, the keys, focus, activation and capture
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
     // cx, cy (server/Placement.h) and tells the hooks.

@@ -1,0 +1,14 @@
+// What DefWindowProc does with the messages of input, focus and activation.
+#pragma once
+
+#include <winuser.h>
+
+namespace qw::desktop {
+
+// True for WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_ACTIVATE, WM_NCACTIVATE.
+bool IsInputDefault(UINT msg);
+// WM_NCHITTEST from the window's rectangles and styles; WM_MOUSEACTIVATE and
+// WM_SETCURSOR asked of the parent first; WM_ACTIVATE gives the window the focus.
+LRESULT DefInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+}  // namespace qw::desktop
