@@ -86,6 +86,7 @@ using namespace qw::desktop;
 
 HWND WINAPI SetFocus(HWND hWnd) {
     ThreadQueue& q = ThreadQueue::Current();
+    HWND before;  // what had the focus before this call, activation included
     if (hWnd) {
         WindowFacts f;
         if (!q.Facts(hWnd, &f)) {
@@ -100,15 +101,20 @@ HWND WINAPI SetFocus(HWND hWnd) {
         // A window in an inactive top-level window activates it first.
         HWND top = focus::Root(hWnd);
         WindowFacts t;
-        if (q.Facts(top, &t) && !(t.exStyle & WS_EX_NOACTIVATE) && focus::ActiveWindow() != top)
+        proto::InputStateReply state = focus::State();
+        before = state.focus;
+        if (q.Facts(top, &t) && !(t.exStyle & WS_EX_NOACTIVATE) && state.active != top) {
             focus::Activate(top, WA_ACTIVE);
+            if (focus::FocusWindow() == hWnd) return before;
+        }
     }
     HWND prev;
     if (!focus::SetWindow(0, hWnd, &prev)) return HWND();
-    if (prev == hWnd) return prev;
+    if (!before) before = prev;
+    if (prev == hWnd) return before;
     if (prev) focus::Tell(prev, WM_KILLFOCUS, static_cast<WPARAM>(hWnd.value), 0);
     if (hWnd) SendMessageA(hWnd, WM_SETFOCUS, static_cast<WPARAM>(prev.value), 0);
-    return prev;
+    return before;
 }
 
 HWND WINAPI GetFocus(void) {

@@ -20,6 +20,12 @@
 namespace qw::desktop {
 namespace {
 
+// The desktop keeps a control's id for other processes (GetWindowLongPtr, the scripted user).
+void PublishId(ThreadQueue& q, HWND hwnd, LONG_PTR id) {
+    proto::SetStyleReply reply;
+    q.Call(proto::SetStyleRequest{hwnd, 2, static_cast<uint32_t>(id)}, &reply);
+}
+
 // The facts of a live window, or false with ERROR_INVALID_WINDOW_HANDLE set.
 bool Lookup(ThreadQueue& q, HWND hwnd, WindowFacts* facts) {
     if (q.Facts(hwnd, facts)) return true;
@@ -164,6 +170,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     if (dwStyle & WS_CHILD) w->id = static_cast<LONG_PTR>(hMenu.value);
     LocalWindows::Add(w);
+    // Other processes find a control by its id (the scripted user, a guard).
+    if (w->id != 0) PublishId(q, hwnd, w->id);
 
     CREATESTRUCTA cs{lpParam,
                      hInstance,
@@ -411,6 +419,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
             return static_cast<LONG>(f.exStyle);
         case GWLP_HWNDPARENT:
             return (f.style & WS_CHILD) ? f.parent : f.owner;
+        case GWLP_ID:
+            if (!LocalWindows::Find(hWnd)) return static_cast<LONG_PTR>(f.id);
+            break;
         default:
             break;
     }
@@ -478,6 +489,16 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
+    }
+    if (nIndex == GWLP_ID) {
+        LONG_PTR previous;
+        {
+            std::lock_guard guard(LocalWindows::Lock());
+            previous = w->id;
+            w->id = dwNewLong;
+        }
+        PublishId(q, hWnd, dwNewLong);
+        return previous;
     }
     std::lock_guard guard(LocalWindows::Lock());
     LONG_PTR old = 0;

@@ -186,3 +186,9 @@ WINBASEAPI SHORT WINAPI GetAsyncKeyState(int vKey);
 WINBASEAPI BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState);
 WINBASEAPI BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 WINBASEAPI DWORD WINAPI GetMessagePos(void);
+
+// A button's check state, which the scripted user reads.
+#define BM_GETCHECK 0x00F0
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002
