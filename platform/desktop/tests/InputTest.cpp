@@ -46,6 +46,14 @@ TEST_F(Input, InjectedKeysPassTheThreadKeyboardHookBeforeTheFocusWindow) {
     EXPECT_EQ(next(), "WM_CHAR A 98");
 }
 
+TEST_F(Input, TheWheelTurnsForTheFocusWindow) {
+    peer.Window("A", 100, 100, 200, 100);
+    peer.Ask("focus A", "focus ");
+    user.MoveTo(700, 500);
+    user.Wheel(-WHEEL_DELTA);
+    EXPECT_EQ(peer.NextOf({"WM_MOUSEWHEEL"}), "WM_MOUSEWHEEL A 0xff880000 700,500");
+}
+
 TEST_F(Input, TypedTextComesAsCharactersWithTheThreadsKeyState) {
     peer.Window("A", 100, 100, 200, 100);
     peer.Ask("focus A", "focus ");
@@ -187,7 +195,14 @@ TEST_F(Input, AWindowAnsweringHttransparentLetsTheClickThroughToTheOneBelow) {
 TEST_F(Input, TheFrameTakesClicksAsNonClientMessages) {
     // A caption of 19 pixels under a 3-pixel frame: the client area starts 22 down.
     peer.Window("C", 100, 100, 200, 100, "c");
+    peer.Ask("mousehook", "mousehooked");
     user.Click(200, 110);
+    // The cursor is asked for, and the mouse hook sees the message, before the window gets it.
+    auto next = [&] {
+        return peer.NextOf({"WM_SETCURSOR C 2 0x00000201", "mhook 0x000000a1", "WM_NCLBUTTONDOWN"});
+    };
+    EXPECT_EQ(next(), "WM_SETCURSOR C 2 0x00000201");
+    EXPECT_EQ(next(), "mhook 0x000000a1 2 C");
     EXPECT_EQ(peer.NextOf({"WM_NCLBUTTON", "WM_LBUTTON"}), "WM_NCLBUTTONDOWN C 0x00000002 200,110");
     user.Click(200, 150);
     EXPECT_EQ(peer.NextOf({"WM_NCLBUTTON", "WM_LBUTTON"}), "WM_NCLBUTTONUP C 0x00000002 200,110");

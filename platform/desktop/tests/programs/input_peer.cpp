@@ -11,6 +11,8 @@
 //                                       TrackMouseEvent(TME_LEAVE), SetActiveWindow)
 //   keyhook [SWALLOW_VK]             -> keyhooked; then "hook VK" for every key the
 //                                       WH_KEYBOARD hook sees, swallowing SWALLOW_VK
+//   mousehook                        -> mousehooked; then "mhook MSG HIT" for every mouse
+//                                       message the WH_MOUSE hook sees
 //   load                             -> loaded (QwHookLib.dll, kept for its record)
 //   record                           -> record TEXT: what QwHookLib's WH_GETMESSAGE hook saw here
 //   tray NAME ID                     -> tray RESULT; clicks: trayclick ID LPARAM
@@ -18,8 +20,8 @@
 // Messages: "MSG NAME WPARAM X,Y" for the mouse (client or screen point as the message
 // has it), "MSG NAME VK LPARAM" for keys, "WM_CHAR NAME CODE", "WM_SETFOCUS NAME OTHER",
 // "WM_KILLFOCUS NAME OTHER", "WM_ACTIVATE NAME STATE OTHER", "WM_CAPTURECHANGED NAME
-// OTHER", "WM_MOUSELEAVE NAME", "WM_MOUSEACTIVATE NAME TOP"; WM_KEYDOWN adds "shift=1"
-// when GetKeyState says Shift is down.
+// OTHER", "WM_MOUSELEAVE NAME", "WM_MOUSEACTIVATE NAME TOP", "WM_SETCURSOR NAME HIT MSG";
+// WM_KEYDOWN adds "shift=1" when GetKeyState says Shift is down.
 #include <errhandlingapi.h>
 #include <libloaderapi.h>
 #include <qwsubsystem.h>
@@ -44,6 +46,7 @@ constexpr UINT kTrayCallback = WM_APP + 7;
 std::map<uint32_t, std::string> names;
 std::map<std::string, HWND> windows;
 HHOOK keyHook;
+HHOOK mouseHook;
 WPARAM swallow = 0;
 
 using qw::Hex;
@@ -138,6 +141,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MOUSELEAVE:
             Say("WM_MOUSELEAVE " + Name(hwnd));
             return 0;
+        case WM_SETCURSOR:
+            Say("WM_SETCURSOR " + Name(hwnd) + " " +
+                std::to_string(static_cast<SHORT>(LOWORD(lp))) + " " + Hex(HIWORD(lp)));
+            return DefWindowProcA(hwnd, msg, wp, lp);
         case kTrayCallback:
             Say("trayclick " + std::to_string(wp) + " " + Hex(static_cast<uint32_t>(lp)));
             return 0;
@@ -157,6 +164,15 @@ LRESULT CALLBACK KeyHook(int code, WPARAM wp, LPARAM lp) {
         if (wp == swallow) return 1;
     }
     return CallNextHookEx(keyHook, code, wp, lp);
+}
+
+LRESULT CALLBACK MouseHook(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION) {
+        const auto* m = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lp);
+        Say("mhook " + Hex(static_cast<uint32_t>(wp)) + " " + std::to_string(m->wHitTestCode) +
+            " " + Name(m->hwnd));
+    }
+    return CallNextHookEx(mouseHook, code, wp, lp);
 }
 
 const char* ClassFor(const std::string& flags) {
@@ -231,6 +247,9 @@ void Run(const std::string& line) {
         swallow = vk.empty() ? 0 : std::stoul(vk, nullptr, 0);
         keyHook = SetWindowsHookExA(WH_KEYBOARD, KeyHook, HINSTANCE(), GetCurrentThreadId());
         Say(keyHook ? "keyhooked" : "keyhook failed " + std::to_string(GetLastError()));
+    } else if (verb == "mousehook") {
+        mouseHook = SetWindowsHookExA(WH_MOUSE, MouseHook, HINSTANCE(), GetCurrentThreadId());
+        Say(mouseHook ? "mousehooked" : "mousehook failed " + std::to_string(GetLastError()));
     } else if (verb == "load") {
         Say(LoadLibraryA("QwHookLib.dll") ? "loaded" : "load failed");
     } else if (verb == "record") {
