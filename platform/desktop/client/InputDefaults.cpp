@@ -1,5 +1,6 @@
 #include "desktop/client/InputDefaults.h"
 
+#include "desktop/client/Focus.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/protocol/NonClient.h"
 
@@ -42,6 +43,8 @@ bool IsInputDefault(UINT msg) {
         case WM_SETCURSOR:
         case WM_ACTIVATE:
         case WM_NCACTIVATE:
+        case WM_SYSKEYDOWN:
+        case WM_SYSCOMMAND:
             return true;
         default:
             return false;
@@ -73,6 +76,14 @@ LRESULT DefInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NCACTIVATE:
             return TRUE;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 closes the top-level window.
+            if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN))
+                SendMessageA(focus::Root(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            return 0;
         default:
             return 0;
     }

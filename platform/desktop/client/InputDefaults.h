@@ -5,10 +5,12 @@
 
 namespace qw::desktop {
 
-// True for WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_ACTIVATE, WM_NCACTIVATE.
+// True for WM_NCHITTEST, WM_MOUSEACTIVATE, WM_SETCURSOR, WM_ACTIVATE, WM_NCACTIVATE,
+// WM_SYSKEYDOWN and WM_SYSCOMMAND.
 bool IsInputDefault(UINT msg);
 // WM_NCHITTEST from the window's rectangles and styles; WM_MOUSEACTIVATE and
-// WM_SETCURSOR asked of the parent first; WM_ACTIVATE gives the window the focus.
+// WM_SETCURSOR asked of the parent first; WM_ACTIVATE gives the window the focus;
+// Alt+F4 is WM_SYSCOMMAND(SC_CLOSE) to the top-level window, which is WM_CLOSE.
 LRESULT DefInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace qw::desktop

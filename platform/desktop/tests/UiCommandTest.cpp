@@ -65,6 +65,11 @@ TEST_F(UiCommand, ClicksAControlAndTypesWhereTheFocusIs) {
               "WM_SYSKEYDOWN OK 0x00000012 0x20000001");
     EXPECT_EQ(peer.NextOf({"WM_KEYDOWN", "WM_SYSKEYDOWN"}),
               "WM_SYSKEYDOWN OK 0x00000058 0x20000001");
+
+    // Alt+F4 closes the window the focus is in.
+    ASSERT_EQ(Ui({"key", "Alt+F4"}).exitCode, 0);
+    RunResult gone = Ui({"wait", "InputPeer:Main", "--gone"});
+    EXPECT_EQ(gone.exitCode, 0) << gone.err;
 }
 
 TEST_F(UiCommand, SaysWhatIsWrong) {

@@ -192,3 +192,6 @@ WINBASEAPI DWORD WINAPI GetMessagePos(void);
 #define BST_UNCHECKED 0x0000
 #define BST_CHECKED 0x0001
 #define BST_INDETERMINATE 0x0002
+
+// WM_SYSCOMMAND's command that Alt+F4 gives.
+#define SC_CLOSE 0xF060
