@@ -9,6 +9,9 @@
 namespace qw::desktop::focus {
 namespace {
 
+// The window this thread last gave the focus to.
+thread_local HWND focusedHere;
+
 proto::InputStateReply State() {
     proto::InputStateReply reply;
     ThreadQueue::Current().Call(proto::InputStateRequest{}, &reply);
@@ -104,12 +107,15 @@ HWND WINAPI SetFocus(HWND hWnd) {
         proto::InputStateReply state = focus::State();
         before = state.focus;
         if (q.Facts(top, &t) && !(t.exStyle & WS_EX_NOACTIVATE) && state.active != top) {
+            focus::focusedHere = HWND();
             focus::Activate(top, WA_ACTIVE);
-            if (focus::FocusWindow() == hWnd) return before;
+            // The activation gave it the focus already (DefWindowProc's WM_ACTIVATE).
+            if (focus::focusedHere == hWnd) return before;
         }
     }
     HWND prev;
     if (!focus::SetWindow(0, hWnd, &prev)) return HWND();
+    focus::focusedHere = hWnd;
     if (!before) before = prev;
     if (prev == hWnd) return before;
     if (prev) focus::Tell(prev, WM_KILLFOCUS, static_cast<WPARAM>(hWnd.value), 0);

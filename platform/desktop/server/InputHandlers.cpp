@@ -94,7 +94,7 @@ uint32_t Mouse(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
             }
             return OnTaskbar(d, msg);
         }
-        target = MouseTargetAt(d.windows, s.x, s.y);
+        target = MouseTargetAt(d.windows, s.x, s.y, {}, s.inRegion);
     }
     // A press right after another of the same button on the same window, near it,
     // is the second of a double click (the window's class decides whether it hears one).
@@ -192,7 +192,7 @@ Verdict Handle(Client& sender, const proto::PassInputNotice& notice) {
     if (notice.skip.size() > 64) return Verdict::Ok;  // a chain that long ends here
     std::vector<uint32_t> skip;
     for (HWND h : notice.skip) skip.push_back(h.value);
-    uint32_t target = MouseTargetAt(d.windows, notice.x, notice.y, skip);
+    uint32_t target = MouseTargetAt(d.windows, notice.x, notice.y, skip, d.input.inRegion);
     MouseOver(d, target);
     if (target == 0) return Verdict::Ok;
     ServerWindow* w = d.windows.Find(target);
@@ -259,7 +259,8 @@ Verdict Handle(Client& sender, const proto::SetInputWindowRequest& request,
 }
 
 Verdict Handle(Client& sender, const proto::WindowAtRequest& request, proto::WindowAtReply& reply) {
-    reply.hwnd = HWND(MouseTargetAt(sender.desktop.windows, request.x, request.y));
+    reply.hwnd = HWND(MouseTargetAt(sender.desktop.windows, request.x, request.y, {},
+                                    sender.desktop.input.inRegion));
     return Verdict::Ok;
 }
 

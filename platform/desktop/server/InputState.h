@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/server/InputTargets.h"
+
 namespace qw::desktop::server {
 
 class InputState {
@@ -18,6 +20,9 @@ public:
     uint32_t active = 0;
     uint32_t capture = 0;
     uint32_t under = 0;  // the window that took the last mouse message
+    // Where windows with a region take the mouse (set by whoever keeps the regions);
+    // empty: the rectangles decide.
+    RegionTest inRegion;
 
     bool Down(uint32_t vk) const { return (keys[vk & 0xFF] & 0x80) != 0; }
     // Presses or releases a key (with VK_SHIFT, VK_CONTROL and VK_MENU for their

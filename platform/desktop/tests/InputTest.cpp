@@ -5,6 +5,7 @@
 #include <winuser.h>
 
 #include <string>
+#include <vector>
 
 #include "BootedMachine.h"
 #include "InputPeer.h"
@@ -185,11 +186,22 @@ TEST_F(Input, AClickActivatesAndRaisesItsWindowButNotOneThatTakesNoActivation) {
     EXPECT_EQ(user.Key("Enter"), b);
 }
 
-TEST_F(Input, AWindowAnsweringHttransparentLetsTheClickThroughToTheOneBelow) {
+TEST_F(Input, TransparentWindowsLetTheClickThroughToTheOneBelow) {
     peer.Window("B", 100, 100, 200, 100);
-    peer.Window("T", 100, 100, 200, 100, "t");
+    peer.Window("T", 100, 100, 200, 100, "t");  // answers HTTRANSPARENT
+    peer.Window("P", 100, 100, 200, 100, "p");  // WS_EX_TRANSPARENT
     user.Click(200, 150);
     EXPECT_EQ(peer.NextOf({"WM_LBUTTON"}), "WM_LBUTTONDOWN B 0x00000001 100,50");
+}
+
+TEST_F(Input, TheMachinesDoubleClickRectangleDecides) {
+    BootedMachine wide("mouse.double_click_width = 40\nmouse.double_click_ms = 900");
+    InputPeer there;
+    there.Window("A", 100, 100, 200, 100, "d");
+    EXPECT_EQ(GetDoubleClickTime(), 900u);
+    user.Click(200, 150);
+    user.Click(215, 150);  // within 20 pixels of the first press
+    EXPECT_EQ(there.NextOf({"WM_LBUTTONDBLCLK"}), "WM_LBUTTONDBLCLK A 0x00000001 115,50");
 }
 
 TEST_F(Input, TheFrameTakesClicksAsNonClientMessages) {
@@ -250,6 +262,31 @@ TEST_F(Input, TheTrayIconsCallbackHearsTheMouseOnItsIcon) {
     }
     // Beside the icons, the taskbar takes the click itself.
     EXPECT_FALSE(user.Click(10, y));
+}
+
+// Input takes its place in retrieval: after the posted messages, before paint.
+TEST(InputOrder, PostedMessagesComeFirstThenInputThenPaint) {
+    BootedMachine booted;
+    ScriptedUser user;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "InputOrder";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "InputOrder", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
+                                HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(hwnd);
+    SetFocus(hwnd);
+    PostMessageA(hwnd, WM_USER, 0, 0);
+    EXPECT_EQ(user.Key("a"), hwnd);
+    PostMessageA(hwnd, WM_USER + 1, 0, 0);
+    std::vector<UINT> taken;
+    MSG msg;
+    while (taken.size() < 5 && PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
+        taken.push_back(msg.message);
+        if (msg.message == WM_PAINT) ValidateRect(hwnd, nullptr);
+    }
+    EXPECT_EQ(taken, (std::vector<UINT>{WM_USER, WM_USER + 1, WM_KEYDOWN, WM_KEYUP, WM_PAINT}));
+    DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //   window NAME X Y CX CY FLAGS      -> made NAME 0x...   a popup at that rectangle; FLAGS
 //                                       any of d (CS_DBLCLKS), x (disabled), t (answers
 //                                       HTTRANSPARENT), n (topmost, WS_EX_NOACTIVATE), c (a
-//                                       caption and frame), or -
+//                                       caption and frame), p (WS_EX_TRANSPARENT), or -
 //   child PARENT NAME ID X Y CX CY FLAGS -> made NAME 0x...  a child (FLAGS as above)
 //   focus NAME | capture NAME | release | track NAME | activate NAME
 //                                    -> focus PREV | capture PREV | released | tracked |
@@ -204,6 +204,7 @@ HWND Make(const std::string& name, HWND parent, int id, int x, int y, int cx, in
         style |= flags.find('c') != std::string::npos ? WS_OVERLAPPED | WS_CAPTION : WS_POPUP;
     if (flags.find('x') != std::string::npos) style |= WS_DISABLED;
     if (flags.find('n') != std::string::npos) ex |= WS_EX_NOACTIVATE | WS_EX_TOPMOST;
+    if (flags.find('p') != std::string::npos) ex |= WS_EX_TRANSPARENT;
     HWND h = CreateWindowExA(ex, ClassFor(flags), name.c_str(), style, x, y, cx, cy, parent,
                              HMENU(static_cast<uint32_t>(id)), HINSTANCE(), nullptr);
     names[h.value] = name;
