@@ -83,6 +83,24 @@ bool Activate(HWND top, WORD how, HWND* previous) {
     return true;
 }
 
+void Shown(HWND hwnd, int cmd) {
+    switch (cmd) {
+        case SW_SHOWNORMAL:
+        case SW_SHOWMAXIMIZED:
+        case SW_SHOW:
+        case SW_RESTORE:
+        case SW_SHOWDEFAULT:
+            break;
+        default:
+            return;
+    }
+    WindowFacts f;
+    if (!ThreadQueue::Current().Facts(hwnd, &f) || (f.style & WS_CHILD) ||
+        (f.exStyle & WS_EX_NOACTIVATE) || f.messageOnly)
+        return;
+    Activate(hwnd, WA_ACTIVE);
+}
+
 }  // namespace qw::desktop::focus
 
 using namespace qw::desktop;

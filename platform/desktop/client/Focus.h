@@ -20,5 +20,10 @@ HWND CaptureWindow();
 // WA_CLICKACTIVE. The previous active window, through *previous. False with the
 // last error when the desktop refuses.
 bool Activate(HWND top, WORD how, HWND* previous = nullptr);
+// A window of this thread came into sight by ShowWindow's `cmd`: a top-level window
+// shown by SW_SHOW, SW_SHOWNORMAL, SW_SHOWMAXIMIZED, SW_RESTORE or SW_SHOWDEFAULT is
+// activated, unless it has WS_EX_NOACTIVATE. For the placement that shows a window,
+// between its WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED, as Windows activates it.
+void Shown(HWND hwnd, int cmd);
 
 }  // namespace qw::desktop::focus
