@@ -66,14 +66,31 @@ void MouseOver(Desktop& d, uint32_t hwnd) {
     s.under = hwnd;
 }
 
-// A click on the taskbar: the notification area's icon under it hears it as its
+bool IsPress(uint32_t msg, int32_t button) {
+    return button >= 0 && msg != WM_MOUSEMOVE && (msg - WM_LBUTTONDOWN) % 3 == 0;
+}
+
+// A press right after another of the same button on the same window (or icon), near
+// it, is the second of a double click: ..BUTTONDOWN becomes ..BUTTONDBLCLK (a window's
+// class decides whether it hears one).
+uint32_t PressOrDouble(Desktop& d, uint32_t msg, int32_t button, uint32_t on, uint32_t time) {
+    if (!IsPress(msg, button)) return msg;
+    DoubleClick dc = DoubleClickOf(d);
+    return d.input.SecondClick(static_cast<uint32_t>(button), on, time, dc.ms, dc.width, dc.height)
+               ? msg + 2
+               : msg;
+}
+
+// The mouse on the taskbar: the notification area's icon under it hears it as its
 // callback message.
-uint32_t OnTaskbar(Desktop& d, uint32_t msg) {
+uint32_t OnTaskbar(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
     std::vector<proto::TrayIcon*> shown;
     for (proto::TrayIcon* icon : d.tray.List())
         if (!(icon->state & NIS_HIDDEN)) shown.push_back(icon);
     int index = taskbar::TrayIconAt(d.input.x, d.input.y, static_cast<int>(shown.size()));
     MouseOver(d, 0);
+    // The taskbar is no window: its presses count apart from every window's.
+    msg = PressOrDouble(d, msg, button, 0xFFFFFF00u | static_cast<uint32_t>(index & 0xFF), time);
     if (index < 0) return 0;
     proto::TrayIcon* icon = shown[static_cast<size_t>(index)];
     if (icon->callback != 0) d.PostTo(icon->hwnd.value, icon->callback, icon->id, msg);
@@ -85,25 +102,11 @@ uint32_t Mouse(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
     uint32_t capture = Live(d, s.capture);
     uint32_t target = capture;
     if (target == 0) {
-        if (taskbar::Contains(taskbar::TaskbarRect(), s.x, s.y)) {
-            if (button >= 0 && msg != WM_MOUSEMOVE && (msg - WM_LBUTTONDOWN) % 3 == 0) {
-                DoubleClick dc = DoubleClickOf(d);
-                if (s.SecondClick(static_cast<uint32_t>(button), 0xFFFFFFFF, time, dc.ms, dc.width,
-                                  dc.height))
-                    msg += 2;  // ..BUTTONDOWN -> ..BUTTONDBLCLK
-            }
-            return OnTaskbar(d, msg);
-        }
+        if (taskbar::Contains(taskbar::TaskbarRect(), s.x, s.y))
+            return OnTaskbar(d, msg, button, time);
         target = MouseTargetAt(d.windows, s.x, s.y, {}, s.inRegion);
     }
-    // A press right after another of the same button on the same window, near it,
-    // is the second of a double click (the window's class decides whether it hears one).
-    if (button >= 0 && (msg - WM_LBUTTONDOWN) % 3 == 0 && msg != WM_MOUSEMOVE) {
-        DoubleClick dc = DoubleClickOf(d);
-        if (target != 0 &&
-            s.SecondClick(static_cast<uint32_t>(button), target, time, dc.ms, dc.width, dc.height))
-            msg += 2;
-    }
+    if (target != 0) msg = PressOrDouble(d, msg, button, target, time);
     MouseOver(d, target);
     if (target == 0) return 0;
     Deliver(d, target, msg, s.MouseKeys(), MAKELPARAM(s.x, s.y), time, capture != 0, {});
