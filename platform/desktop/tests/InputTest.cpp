@@ -47,6 +47,33 @@ TEST_F(Input, InjectedKeysPassTheThreadKeyboardHookBeforeTheFocusWindow) {
     EXPECT_EQ(next(), "WM_CHAR A 98");
 }
 
+TEST_F(Input, TheCursorTheFocusAndTheCaptureAreTheDesktops) {
+    HWND a = peer.Window("A", 100, 100, 200, 100);
+    peer.Window("X", 400, 100, 200, 100, "x");
+    EXPECT_TRUE(SetCursorPos(250, 150));  // a move, which the window under it hears
+    EXPECT_EQ(peer.NextOf({"WM_MOUSEMOVE"}), "WM_MOUSEMOVE A 0x00000000 150,50");
+    POINT pt{};
+    EXPECT_TRUE(GetCursorPos(&pt));
+    EXPECT_EQ(pt.x, 250);
+    EXPECT_EQ(pt.y, 150);
+    SetCursorPos(5000, -7);  // kept on the screen
+    EXPECT_TRUE(GetCursorPos(&pt));
+    EXPECT_EQ(pt.x, 1023);
+    EXPECT_EQ(pt.y, 0);
+
+    EXPECT_EQ(WindowFromPoint(POINT{250, 150}), a);
+    EXPECT_FALSE(WindowFromPoint(POINT{450, 150}));  // disabled
+    EXPECT_FALSE(WindowFromPoint(POINT{5, 5}));
+
+    // Another thread's focus and capture are not this thread's to see.
+    peer.Ask("focus A", "focus ");
+    peer.Ask("capture A", "capture ");
+    EXPECT_FALSE(GetFocus());
+    EXPECT_FALSE(GetCapture());
+    EXPECT_FALSE(GetActiveWindow());
+    EXPECT_EQ(GetForegroundWindow(), a);
+}
+
 TEST_F(Input, TheWheelTurnsForTheFocusWindow) {
     peer.Window("A", 100, 100, 200, 100);
     peer.Ask("focus A", "focus ");
