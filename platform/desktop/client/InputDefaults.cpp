@@ -45,6 +45,7 @@ bool IsInputDefault(UINT msg) {
         case WM_NCACTIVATE:
         case WM_SYSKEYDOWN:
         case WM_SYSCOMMAND:
+        case WM_CANCELMODE:
             return true;
         default:
             return false;
@@ -83,6 +84,10 @@ LRESULT DefInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_CANCELMODE:
+            // A window disabled (or told to stop what it does) lets the mouse go.
+            if (GetCapture() == hwnd) ReleaseCapture();
             return 0;
         default:
             return 0;

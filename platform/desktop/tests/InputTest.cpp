@@ -133,6 +133,13 @@ TEST_F(Input, CaptureKeepsTheMouseWithItsWindow) {
     peer.Expect("released");
     user.MoveTo(510, 350);
     EXPECT_EQ(next(), "WM_MOUSEMOVE B 0x00000000 110,50");
+
+    // A window disabled lets the capture go (WM_CANCELMODE).
+    peer.Ask("capture B", "capture ");
+    EXPECT_TRUE(IsWindowEnabled(FindWindowA("InputPeer", "B")));
+    EnableWindow(FindWindowA("InputPeer", "B"), FALSE);
+    EXPECT_EQ(next(), "WM_CAPTURECHANGED B 0x00000000");
+    EXPECT_FALSE(user.Click(500, 350));  // the capture is gone, and disabled B takes nothing
 }
 
 TEST_F(Input, ADoubleClickArrivesAsOneOnlyWithCsDblclks) {
