@@ -83,17 +83,20 @@ bool Activate(HWND top, WORD how, HWND* previous) {
     return true;
 }
 
-void Shown(HWND hwnd, int cmd) {
+bool ActivatesWhenShown(int cmd) {
     switch (cmd) {
         case SW_SHOWNORMAL:
         case SW_SHOWMAXIMIZED:
         case SW_SHOW:
         case SW_RESTORE:
         case SW_SHOWDEFAULT:
-            break;
+            return true;
         default:
-            return;
+            return false;
     }
+}
+
+void Shown(HWND hwnd) {
     WindowFacts f;
     if (!ThreadQueue::Current().Facts(hwnd, &f) || (f.style & WS_CHILD) ||
         (f.exStyle & WS_EX_NOACTIVATE) || f.messageOnly)

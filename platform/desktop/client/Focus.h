@@ -20,10 +20,12 @@ HWND CaptureWindow();
 // WA_CLICKACTIVE. The previous active window, through *previous. False with the
 // last error when the desktop refuses.
 bool Activate(HWND top, WORD how, HWND* previous = nullptr);
-// A window of this thread came into sight by ShowWindow's `cmd`: a top-level window
-// shown by SW_SHOW, SW_SHOWNORMAL, SW_SHOWMAXIMIZED, SW_RESTORE or SW_SHOWDEFAULT is
-// activated, unless it has WS_EX_NOACTIVATE. For the placement that shows a window,
-// between its WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED, as Windows activates it.
-void Shown(HWND hwnd, int cmd);
+// Whether ShowWindow's `cmd` activates the window it shows: SW_SHOWNORMAL,
+// SW_SHOWMAXIMIZED, SW_SHOW, SW_RESTORE, SW_SHOWDEFAULT.
+bool ActivatesWhenShown(int cmd);
+// A window of this thread came into sight by a placement without SWP_NOACTIVATE,
+// between its WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED: a top-level window is
+// activated, unless it has WS_EX_NOACTIVATE.
+void Shown(HWND hwnd);
 
 }  // namespace qw::desktop::focus

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/client/Atoms.h"
+#include "desktop/client/Focus.h"
 #include "desktop/client/Geometry.h"
 #include "desktop/client/Hierarchy.h"
 #include "desktop/client/Hooks.h"
@@ -53,7 +54,8 @@ BOOL ShowOwn(HWND hwnd, int cmd) {
         SendToOwnProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!q.Facts(hwnd, &f)) return was ? TRUE : FALSE;
         PlaceOwn(hwnd, HWND(), 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER |
+                     (focus::ActivatesWhenShown(cmd) ? 0 : SWP_NOACTIVATE) |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
     return was ? TRUE : FALSE;

@@ -168,18 +168,19 @@ TEST_F(Input, ADoubleClickArrivesAsOneOnlyWithCsDblclks) {
 }
 
 TEST_F(Input, FocusMessagesCarryTheOtherWindow) {
-    peer.Window("A", 100, 100, 200, 100);
+    peer.Window("A", 100, 100, 200, 100);  // shown, each is activated and takes the focus
     peer.Window("B", 400, 100, 200, 100);
     peer.Command("focus A");
-    peer.Command("focus B");
     auto next = [&] { return peer.NextOf({"WM_SETFOCUS", "WM_KILLFOCUS"}); };
-    EXPECT_EQ(next(), "WM_SETFOCUS A 0x00000000");
+    EXPECT_EQ(next(), "WM_KILLFOCUS B A");
+    EXPECT_EQ(next(), "WM_SETFOCUS A B");
+    peer.Command("focus B");
     EXPECT_EQ(next(), "WM_KILLFOCUS A B");
     EXPECT_EQ(next(), "WM_SETFOCUS B A");
 
     // Across processes too: this process's window takes the focus from B.
     MessageRecorder recorder;
-    HWND mine = CreateRecordingWindow(recorder, WS_POPUP | WS_VISIBLE);
+    HWND mine = CreateRecordingWindow(recorder, WS_POPUP);
     recorder.Only({WM_SETFOCUS});
     recorder.Clear();
     HWND b = FindWindowA("InputPeer", "B");
@@ -197,10 +198,13 @@ TEST_F(Input, AClickActivatesAndRaisesItsWindowButNotOneThatTakesNoActivation) {
     HWND b = peer.Window("B", 200, 150, 300, 200);  // on top, over part of A
     HWND n = peer.Window("N", 700, 100, 100, 100, "n");
     auto next = [&] { return peer.NextOf({"WM_ACTIVATE", "WM_MOUSEACTIVATE", "WM_LBUTTONDOWN"}); };
+    // Shown, A and then B were activated; the popup that takes no activation was not.
+    EXPECT_EQ(GetForegroundWindow(), b);
 
     user.Click(150, 120);  // A only
     EXPECT_EQ(next(), "WM_MOUSEACTIVATE A A");
-    EXPECT_EQ(next(), "WM_ACTIVATE A 2 0x00000000");
+    EXPECT_EQ(next(), "WM_ACTIVATE B 0 A");
+    EXPECT_EQ(next(), "WM_ACTIVATE A 2 B");
     EXPECT_EQ(next(), "WM_LBUTTONDOWN A 0x00000001 50,20");
     EXPECT_EQ(GetForegroundWindow(), a);
     EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), n);  // the topmost popup stays above
