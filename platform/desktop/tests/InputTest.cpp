@@ -327,5 +327,41 @@ TEST(InputOrder, PostedMessagesComeFirstThenInputThenPaint) {
     DestroyWindow(hwnd);
 }
 
+// A window shown is activated, unless it is shown without activation or never takes it.
+TEST(Activation, ShowingActivatesUnlessAskedNotTo) {
+    BootedMachine booted;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Activation";
+    RegisterClassA(&wc);
+    auto make = [](DWORD style, DWORD ex) {
+        return CreateWindowExA(ex, "Activation", "", WS_POPUP | style, 0, 0, 50, 50, HWND(),
+                               HMENU(), HINSTANCE(), nullptr);
+    };
+    HWND a = make(WS_VISIBLE, 0);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+    EXPECT_EQ(GetForegroundWindow(), a);
+
+    HWND b = make(0, 0);
+    ShowWindow(b, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(IsWindowVisible(b));
+    HWND c = make(0, WS_EX_NOACTIVATE | WS_EX_TOPMOST);
+    ShowWindow(c, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+
+    // BringWindowToTop raises a window within its band: the topmost popup stays above.
+    EXPECT_TRUE(BringWindowToTop(a));
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), c);
+    EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), a);
+
+    ShowWindow(b, SW_HIDE);
+    ShowWindow(b, SW_SHOWNORMAL);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    for (HWND w : {a, b, c}) DestroyWindow(w);  // the machine's shutdown would ask them
+}
+
 }  // namespace
 }  // namespace qw::test
