@@ -145,6 +145,14 @@ void MachineState::ServeMachine() {
     if (!page_) page_ = std::make_unique<SharedMachineFactsPage>();
     behind_ = true;
     Refresh();
+    // A write behind that a killed desktop left half done is of no use to anybody.
+    if (!path_.empty()) {
+        std::error_code ec;
+        const std::string stray = path_.filename().string() + ".behind";
+        for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), ec))
+            if (entry.path().filename().string().rfind(stray, 0) == 0)
+                std::filesystem::remove(entry.path(), ec);
+    }
     Publish();
 }
 
