@@ -276,7 +276,8 @@ void Database::BeginScope(bool write) {
 void Database::EndScope(bool commit) {
     --scopeDepth_;
     bool lost = sqlite3_get_autocommit(db_) != 0;
-    if (!commit || lost) DropKeyCache();
+    // A read scope has nothing to take back, committed or not.
+    if ((!commit && scopeWrites_) || lost) DropKeyCache();
     if (scopeDepth_ == 0) {
         if (lost) {
             if (commit) throw SqlError{SQLITE_ABORT};

@@ -201,7 +201,15 @@ void MachineState::Save(const std::string& text, uint64_t gen) {
     if (!WriteSynced(tmp, text).empty()) return;  // the next change or Flush tries again
     {
         std::lock_guard lock(mutex_);
-        if (gen <= savedGen_) {
+        // Another writer replaced the file meanwhile: what it wrote is read and the
+        // pending changes go on top of it, for the next write; this one is stale.
+        struct stat st {};
+        const bool outside =
+            ::stat(path_.c_str(), &st) == 0 &&
+            (st.st_ino != inode_ || st.st_size != size_ || st.st_mtim.tv_sec != mtime_.tv_sec ||
+             st.st_mtim.tv_nsec != mtime_.tv_nsec);
+        if (outside) Refresh();
+        if (gen <= savedGen_ || outside) {
             ::unlink(tmp.c_str());
             return;
         }
@@ -246,11 +254,14 @@ void MachineState::Flush() {
         lock.lock();
         stopping_ = false;
     }
-    if (gen_ <= savedGen_ || !loaded_) return;
-    std::string text = doc_.Text();
-    uint64_t gen = gen_;
-    lock.unlock();
-    Save(text, gen);
+    // A write that met another writer's file is made again on top of it.
+    for (int attempt = 0; attempt < 3 && loaded_ && gen_ > savedGen_; ++attempt) {
+        std::string text = doc_.Text();
+        uint64_t gen = gen_;
+        lock.unlock();
+        Save(text, gen);
+        lock.lock();
+    }
 }
 
 void MachineState::Refresh() {
