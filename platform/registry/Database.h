@@ -68,6 +68,11 @@ public:
     // has committed (SQLite's data version, read once per transaction inside it) and
     // dropped whenever this one deletes keys, changes their rights or rolls back.
     void CheckKeyCache();
+    // The data version of the transaction under way (CheckKeyCache read it).
+    int64_t DataVersion() {
+        CheckKeyCache();
+        return keyCacheVersion_;
+    }
     const KeyRow* CachedChild(int64_t parent, std::string_view folded);
     const KeyRow* CachedKey(int64_t id);
     void CacheKey(const KeyRow& row, std::string_view folded);

@@ -182,27 +182,36 @@ LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpc
         // changed since; any other index counts from the start.
         Database::EnumPosition& at = db.SubkeyPosition();
         const bool follows = at.key == key.id && dwIndex == at.index + 1 && dwIndex != 0;
+        // Inside a scope the snapshot's version is known already; on its own, the call
+        // reads it in the same statement as the row.
+        const bool scoped = db.ScopeDepth() > 0;
+        static const char* const kSql[2][2] = {
+            {"SELECT d.data_version, k.name, k.written, k.folded "
+             "FROM pragma_data_version d LEFT JOIN (SELECT name, written, folded FROM reg_key "
+             "WHERE parent = ?1 AND folded > ?2 ORDER BY folded LIMIT 1) k",
+             "SELECT d.data_version, k.name, k.written, k.folded "
+             "FROM pragma_data_version d LEFT JOIN (SELECT name, written, folded FROM reg_key "
+             "WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2) k"},
+            {"SELECT 0, name, written, folded FROM reg_key WHERE parent = ?1 AND folded > ?2 "
+             "ORDER BY folded LIMIT 1",
+             "SELECT 0, name, written, folded FROM reg_key WHERE parent = ?1 "
+             "ORDER BY folded LIMIT 1 OFFSET ?2"},
+        };
         for (int pass = follows ? 0 : 1; pass < 2; ++pass) {
             const bool next = pass == 0;
-            Query q(db, next ? "SELECT d.data_version, k.name, k.written, k.folded "
-                               "FROM pragma_data_version d LEFT JOIN (SELECT name, written, "
-                               "folded FROM reg_key WHERE parent = ?1 AND folded > ?2 "
-                               "ORDER BY folded LIMIT 1) k"
-                             : "SELECT d.data_version, k.name, k.written, k.folded "
-                               "FROM pragma_data_version d LEFT JOIN (SELECT name, written, "
-                               "folded FROM reg_key WHERE parent = ?1 "
-                               "ORDER BY folded LIMIT 1 OFFSET ?2) k");
+            Query q(db, kSql[scoped][next ? 0 : 1]);
             q.Bind(1, key.id);
             if (next)
                 q.Bind(2, at.after);
             else
                 q.Bind(2, static_cast<int64_t>(dwIndex));
-            if (!q.Step()) throw SqlError{SQLITE_INTERNAL};
+            const bool row = q.Step();
+            if (!row && !scoped) throw SqlError{SQLITE_INTERNAL};
+            const int64_t version = scoped ? db.DataVersion() : q.Int(0);
             // Changed since: count from the start after all.
-            if (next && (q.Int(0) != at.version || db.TotalChanges() != at.changes)) continue;
+            if (next && (version != at.version || db.TotalChanges() != at.changes)) continue;
             at.key = 0;
-            const int64_t version = q.Int(0);
-            if (sqlite3_column_type(q.Statement(), 1) == SQLITE_NULL)
+            if (!row || sqlite3_column_type(q.Statement(), 1) == SQLITE_NULL)
                 return GetKey(db, key.id) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
             std::string name = AnsiFromUtf8(q.Text(1));
             if (name.size() + 1 > *lpcchName) return ERROR_MORE_DATA;

@@ -139,22 +139,29 @@ LSTATUS WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWOR
         // As with subkeys (KeyApi.cpp): the next index continues after the last row.
         Database::EnumPosition& at = db.ValuePosition();
         const bool follows = at.key == key.id && dwIndex == at.index + 1 && dwIndex != 0;
+        const bool scoped = db.ScopeDepth() > 0;
+        static const char* const kSql[2][2] = {
+            {"SELECT d.data_version, v.name, v.type, v.data, v.id "
+             "FROM pragma_data_version d LEFT JOIN (SELECT id, name, type, data FROM reg_value "
+             "WHERE key_id = ?1 AND id > ?2 ORDER BY id LIMIT 1) v",
+             "SELECT d.data_version, v.name, v.type, v.data, v.id "
+             "FROM pragma_data_version d LEFT JOIN (SELECT id, name, type, data FROM reg_value "
+             "WHERE key_id = ?1 ORDER BY id LIMIT 1 OFFSET ?2) v"},
+            {"SELECT 0, name, type, data, id FROM reg_value WHERE key_id = ?1 AND id > ?2 "
+             "ORDER BY id LIMIT 1",
+             "SELECT 0, name, type, data, id FROM reg_value WHERE key_id = ?1 "
+             "ORDER BY id LIMIT 1 OFFSET ?2"},
+        };
         for (int pass = follows ? 0 : 1; pass < 2; ++pass) {
             const bool next = pass == 0;
-            Query q(db, next ? "SELECT d.data_version, v.name, v.type, v.data, v.id "
-                               "FROM pragma_data_version d LEFT JOIN (SELECT id, name, type, "
-                               "data FROM reg_value WHERE key_id = ?1 AND id > ?2 "
-                               "ORDER BY id LIMIT 1) v"
-                             : "SELECT d.data_version, v.name, v.type, v.data, v.id "
-                               "FROM pragma_data_version d LEFT JOIN (SELECT id, name, type, "
-                               "data FROM reg_value WHERE key_id = ?1 "
-                               "ORDER BY id LIMIT 1 OFFSET ?2) v");
+            Query q(db, kSql[scoped][next ? 0 : 1]);
             q.Bind(1, key.id).Bind(2, next ? at.afterId : static_cast<int64_t>(dwIndex));
-            if (!q.Step()) throw SqlError{SQLITE_INTERNAL};
-            if (next && (q.Int(0) != at.version || db.TotalChanges() != at.changes)) continue;
+            const bool row = q.Step();
+            if (!row && !scoped) throw SqlError{SQLITE_INTERNAL};
+            const int64_t version = scoped ? db.DataVersion() : q.Int(0);
+            if (next && (version != at.version || db.TotalChanges() != at.changes)) continue;
             at.key = 0;
-            const int64_t version = q.Int(0);
-            if (sqlite3_column_type(q.Statement(), 1) == SQLITE_NULL)
+            if (!row || sqlite3_column_type(q.Statement(), 1) == SQLITE_NULL)
                 return GetKey(db, key.id) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
             std::string name = AnsiFromUtf8(q.Text(1));
             if (name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
