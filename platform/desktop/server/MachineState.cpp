@@ -162,9 +162,14 @@ int MachineState::SharedFactsFd() const {
 }
 
 void MachineState::Adopt(MachineConfig config, IniDocument doc) {
+    proto::HardwareFacts facts = FactsOf(config);
+    Adopt(std::move(config), std::move(doc), std::move(facts));
+}
+
+void MachineState::Adopt(MachineConfig config, IniDocument doc, proto::HardwareFacts facts) {
     config_ = std::move(config);
     doc_ = std::move(doc);
-    facts_ = FactsOf(config_);
+    facts_ = std::move(facts);
     loaded_ = true;
     ++gen_;
 }
@@ -414,6 +419,17 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
             return false;
         }
     }
+    // Settings told the values they have already: nothing changes, nothing to write.
+    bool same = true;
+    for (const proto::SettingChange& change : changes) {
+        const size_t dot = change.key.find('.');
+        same = same && !change.remove && dot != std::string::npos &&
+               doc_.Get(ToLowerAscii(change.key.substr(0, dot)),
+                        ToLowerAscii(change.key.substr(dot + 1))) == change.value;
+    }
+    // (Setting the processor's level from machine.ini also resets the level it runs at.)
+    if (same && !touched.count("processor.level") && !touched.count("processor.levels"))
+        return true;
     // A battery put in gets a tag of its own, as its miniport would give it.
     std::set<std::string> present;
     for (const std::string& section : before.Sections()) present.insert(section);
@@ -429,7 +445,8 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
         *reason = e.what();
         return false;
     }
-    proto::HardwareFacts old = FactsOf(before), now = FactsOf(next);
+    const proto::HardwareFacts& old = facts_;  // of `before`
+    proto::HardwareFacts now = FactsOf(next);
     *powerChanged = old.acLine != now.acLine || !SameBatteries(old, now);
     const bool later = behind_ && HardwareOnly(touched);
     if (!path_.empty() && !later) {
@@ -444,7 +461,7 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
         }
         RecordStamp();
     }
-    Adopt(std::move(next), std::move(doc));
+    Adopt(std::move(next), std::move(doc), std::move(now));
     if (touched.count("processor.level") || touched.count("processor.levels")) runLevel_ = 0;
     if (path_.empty() || !later) {
         savedGen_ = gen_;

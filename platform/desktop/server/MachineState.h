@@ -90,6 +90,7 @@ private:
     void Refresh();
     uint32_t TransitionLocked(uint32_t op, std::string* reason, bool* pending);
     void Adopt(MachineConfig config, IniDocument doc);
+    void Adopt(MachineConfig config, IniDocument doc, proto::HardwareFacts facts);
     void Publish();
     void WriterLoop();
     // Writes `text` of generation `gen` unless a later one is in the file already.
