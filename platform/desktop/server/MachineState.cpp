@@ -469,10 +469,13 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
     } else {
         unsaved_.insert(unsaved_.end(), changes.begin(), changes.end());
         auto now = std::chrono::steady_clock::now();
-        if (savedGen_ + 1 == gen_) firstUnsaved_ = now;
+        const bool first = savedGen_ + 1 == gen_;
+        if (first) firstUnsaved_ = now;
         lastChange_ = now;
         if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
-        wake_.notify_all();
+        // Only the first change of a burst wakes the writer; later ones only move the
+        // time it waits for, which it reads when that time comes.
+        if (first) wake_.notify_all();
     }
     Publish();
     return true;
