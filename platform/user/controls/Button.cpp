@@ -127,16 +127,19 @@ void Paint(HWND hwnd, HDC dc) {
             DrawFocusRect(dc, &focus);
         }
     } else if (type == BS_GROUPBOX) {
+        // Only the frame and the caption: what lies inside belongs to the controls there,
+        // which may have painted before it.
         HBRUSH back = AskColours(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
-        FillRect(dc, &r, back);
         SIZE ext{};
         GetTextExtentPoint32A(dc, "M", 1, &ext);
         int lineY = r.top + ext.cy / 2;
+        RECT above{r.left, r.top, r.right, lineY};
+        FillRect(dc, &above, back);
         FrameSolid(dc, RECT{r.left, lineY, r.right, r.bottom}, RGB(208, 208, 191));
         RECT textRect{r.left + 8, r.top, r.right - 8, r.top + ext.cy};
-        RECT took = textRect;
-        DrawTextA(dc, text.c_str(), -1, &took, DT_SINGLELINE | DT_CALCRECT);
         if (!text.empty()) {
+            RECT took = textRect;
+            DrawTextA(dc, text.c_str(), -1, &took, DT_SINGLELINE | DT_CALCRECT);
             RECT gap{took.left - 2, r.top, took.right + 2, r.top + ext.cy};
             FillRect(dc, &gap, back);
         }

@@ -53,6 +53,13 @@ void SetDefault(HWND dialog, DialogInfo* info, UINT id) {
 LRESULT ByDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogInfo* info = FindDialog(hwnd);
     switch (msg) {
+        case WM_PAINT: {
+            // Painting nothing but the background, which BeginPaint has erased.
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
         case WM_ERASEBKGND: {
             HDC dc = HDC(static_cast<uint32_t>(wParam));
             LRESULT brush =

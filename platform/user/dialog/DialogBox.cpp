@@ -21,8 +21,11 @@ INT_PTR RunModal(HWND dialog, HWND owner, const std::function<void()>& afterEach
     bool quit = false;
     int quitCode = 0;
     MSG msg;
-    if (afterEach) afterEach();
     while ((info = FindDialog(dialog)) != nullptr && !info->ended) {
+        if (afterEach) {
+            afterEach();
+            if ((info = FindDialog(dialog)) == nullptr || info->ended) break;
+        }
         BOOL got = GetMessageA(&msg, HWND(), 0, 0);
         if (got == -1) break;
         if (got == 0) {
@@ -35,7 +38,6 @@ INT_PTR RunModal(HWND dialog, HWND owner, const std::function<void()>& afterEach
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        if (afterEach) afterEach();
     }
     INT_PTR result = 0;
     if ((info = FindDialog(dialog)) != nullptr) {

@@ -49,7 +49,7 @@ HWND CreateFromResource(HINSTANCE instance, const void* data, size_t size, HWND 
                         LPARAM param);
 
 // The modal loop in the caller: shows the dialog, disables `owner` (when enabled) until
-// EndDialog, and returns EndDialog's result. `afterEach` runs after every message (a
+// EndDialog, and returns EndDialog's result. `afterEach` runs before every wait for a message (a
 // message box watches the desktop's answer there). A WM_QUIT ends the loop when
 // `quitEnds`, else waits for the end; either way it is posted again afterwards.
 INT_PTR RunModal(HWND dialog, HWND owner, const std::function<void()>& afterEach = {},

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "DialogKeys.h"
+#include "SurfaceShots.h"
 #include "UserTests.h"
 #include "testsupport/TestMachine.h"
+#include "user/WindowSurface.h"
 
 namespace qw::test {
 namespace {
@@ -123,6 +125,43 @@ TEST_F(Dialogs, TemplateBecomesADialogWindowWithItsControls) {
     EXPECT_TRUE(DestroyWindow(dlg));
 }
 
+TEST_F(Dialogs, DialogIsDrawnWithItsControls) {
+    HWND dlg = Settings();
+    SetDlgItemTextA(dlg, IDC_NAME, "Battery saver");
+    CheckDlgButton(dlg, IDC_DIM, BST_CHECKED);
+    CheckRadioButton(dlg, IDC_MAINS, IDC_BATTERY, IDC_MAINS);
+    SetDlgItemInt(dlg, IDC_PERCENT, 80, FALSE);
+    EnableWindow(GetDlgItem(dlg, IDC_HELPBUTTON), FALSE);
+    PumpDialog(dlg);
+    KeepSurface(dlg, "settings-dialog");
+    // The surface holds the window; its client area begins inside the frame and caption.
+    RECT w, ok;
+    GetWindowRect(dlg, &w);
+    GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+    auto at = [&](LONG x, LONG y) {
+        uint32_t p = 0;
+        EXPECT_TRUE(user::ReadSurfacePixel(dlg, x - w.left, y - w.top, &p));
+        return p;
+    };
+    EXPECT_EQ(at(ok.left + 4, ok.top), 0x003C74u);      // the default button's rim
+    EXPECT_EQ(at(ok.left + 6, ok.top + 1), 0x6982EEu);  // and its inner ring
+    RECT help;
+    GetWindowRect(GetDlgItem(dlg, IDC_HELPBUTTON), &help);
+    EXPECT_EQ(at(help.left + 4, help.top), 0xC9C7BAu);  // a disabled button's rim
+    // The checked radio's dot shows inside the group box, which leaves its inside alone.
+    RECT mains;
+    GetWindowRect(GetDlgItem(dlg, IDC_MAINS), &mains);
+    int dot = 0;
+    for (LONG y = mains.top; y < mains.bottom; ++y)
+        for (LONG x = mains.left; x < mains.left + 16; ++x) dot += at(x, y) == 0x21A121u;
+    EXPECT_GT(dot, 4);
+    RECT face{0, 0, 0, 0};
+    GetClientRect(dlg, &face);
+    POINT corner{face.right - 2, face.bottom - 2};
+    ClientToScreen(dlg, &corner);
+    EXPECT_EQ(at(corner.x, corner.y), 0xECE9D8u);  // the dialog's face colour
+}
+
 TEST_F(Dialogs, MissingTemplatesAndBadTemplatesFail) {
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCE(4242), HWND(), Recorder, 0));
@@ -179,6 +218,10 @@ struct KeyCase {
     std::vector<std::pair<int, int>> commands;  // what the dialog procedure heard
     std::vector<std::pair<int, UINT>> checks;   // button -> its check state
 };
+
+void PrintTo(const KeyCase& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class DialogKeyboard : public Dialogs, public ::testing::WithParamInterface<KeyCase> {};
 
