@@ -15,6 +15,7 @@
 #include "desktop/protocol/NonClient.h"
 #include "kernel/CodePage.h"
 #include "kernel/DialogTemplate.h"
+#include "kernel/Unsupported.h"
 #include "user/dialog/DialogNavigation.h"
 #include "user/dialog/DialogState.h"
 #include "user/dialog/DialogUnits.h"
@@ -71,6 +72,11 @@ constexpr RECT kWorkArea{0, 0, desktop::kScreenWidth, desktop::kScreenHeight - 3
 
 HWND Create(HINSTANCE instance, const dialogs::DialogTemplate& t, HWND parent, DLGPROC proc,
             LPARAM param) {
+    // Windows have no menu bars here yet: a dialog that would have one is refused.
+    if (!t.menu.IsNumber() || t.menu.number != 0) {
+        RefuseUnsupported("CreateDialog: a template with a menu");
+        return HWND();
+    }
     HFONT font;
     SIZE units = kSystemUnits;
     if (t.hasFont) {

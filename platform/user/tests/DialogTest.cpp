@@ -174,6 +174,18 @@ TEST_F(Dialogs, MissingTemplatesAndBadTemplatesFail) {
     EXPECT_FALSE(CreateDialogIndirectParamA(
         HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), HWND(), Recorder, 0));
     EXPECT_FALSE(EndDialog(HWND(0x12345), 1));
+    // A dialog with a menu bar is refused, and says so.
+    DLGTEMPLATE withMenu{WS_POPUP, 0, 0, 0, 0, 10, 10};
+    std::vector<BYTE> menuBytes(sizeof withMenu);
+    memcpy(menuBytes.data(), &withMenu, sizeof withMenu);
+    menuBytes.insert(menuBytes.end(), {0xFF, 0xFF, 5, 0, 0, 0, 0, 0});
+    SetLastError(0xdeadbeef);
+    EXPECT_FALSE(CreateDialogIndirectParamA(
+        HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(menuBytes.data()), HWND(), Recorder, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    EXPECT_NE(
+        machine.ReadFile("platform.log").find("unsupported CreateDialog: a template with a menu"),
+        std::string::npos);
 }
 
 TEST_F(Dialogs, ClassicTemplateUsesTheSystemFontUnits) {

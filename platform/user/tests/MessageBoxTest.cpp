@@ -31,6 +31,7 @@ struct Seen {
     std::vector<std::string> buttons;
     std::string focus, defaultButton;
     bool hasIcon = false;
+    bool topmost = false;
     int darkInText = 0;
 } seen;
 
@@ -47,6 +48,7 @@ LRESULT CALLBACK Actor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     EXPECT_TRUE(box);
     if (!box) return 0;
     seen.ownerDisabled = !IsWindowEnabled(owner);
+    seen.topmost = (GetWindowLongPtrA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     RedrawWindow(box, nullptr, HRGN(),
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -130,6 +132,7 @@ TEST_F(DrawnBoxes, BoxShowsTextIconAndButtonsAndIsAnsweredByAClick) {
     EXPECT_TRUE(seen.hasIcon);
     EXPECT_GT(seen.darkInText, 30);
     EXPECT_TRUE(seen.ownerDisabled);
+    EXPECT_FALSE(seen.topmost);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(FindWindowA("#32770", "Quellwatt"));
     std::string log = machine.ReadFile("events.log");
@@ -145,7 +148,8 @@ TEST_F(DrawnBoxes, LongTextWrapsInsideTheScreen) {
     screenshot = "message-box-long";
     std::string text;
     for (int i = 0; i < 40; ++i) text += "word ";
-    EXPECT_EQ(Box(text.c_str(), MB_OK), IDOK);
+    EXPECT_EQ(Box(text.c_str(), MB_OK | MB_TOPMOST), IDOK);
+    EXPECT_TRUE(seen.topmost);
     EXPECT_EQ(seen.text, text);
     EXPECT_GT(seen.darkInText, 100);
 }
