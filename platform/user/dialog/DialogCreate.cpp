@@ -165,6 +165,7 @@ HWND Create(HINSTANCE instance, const dialogs::DialogTemplate& t, HWND parent, D
     // A page (a child dialog) leaves the focus where it is.
     if (setFocus && first && !(style & WS_CHILD) && IsWindow(first)) FocusControl(dlg, first);
     if (visible && IsWindow(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
+    if ((t.style & DS_SETFOREGROUND) && IsWindow(dlg)) SetForegroundWindow(dlg);
     return IsWindow(dlg) ? dlg : HWND();
 }
 

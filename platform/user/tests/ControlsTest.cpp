@@ -34,6 +34,7 @@ LRESULT CALLBACK Parent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
             if (GetDlgCtrlID(HWND(static_cast<uint32_t>(lParam))) == redStaticId)
                 return redBrush.value;
             break;
@@ -277,6 +278,32 @@ TEST_F(Controls, EditTypesSelectsAndNotifies) {
     commands.clear();
     SetFocus(parent);
     EXPECT_EQ(commands, (std::vector<std::pair<int, int>>{{8, EN_KILLFOCUS}}));
+}
+
+TEST_F(Controls, EditSelectsWithShiftAndTakesTheParentsColours) {
+    redStaticId = 8;
+    HWND e = Make("Edit", "Battery", 0, 8, {10, 10, 210, 33});
+    SetFocus(e);
+    SendMessageA(e, WM_KEYDOWN, VK_END, 0);
+    SendMessageA(e, WM_KEYDOWN, VK_SHIFT, 0);
+    SendMessageA(e, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageA(e, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageA(e, WM_KEYUP, VK_SHIFT, 0);
+    DWORD start = 0, end = 0;
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 5u);
+    EXPECT_EQ(end, 7u);
+    SendMessageA(e, WM_KEYDOWN, VK_LEFT, 0);  // without Shift: to the selection's start
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 5u);
+    EXPECT_EQ(end, 5u);
+    Pump();
+    EXPECT_EQ(At(205, 30), Pixel(RGB(255, 0, 0)));  // WM_CTLCOLOREDIT's brush
+    // Read-only, it asks as a static does.
+    redStaticId = 0;
+    SendMessageA(e, EM_SETREADONLY, TRUE, 0);
+    Pump();
+    EXPECT_EQ(At(205, 30), Pixel(GetSysColor(COLOR_3DFACE)));
 }
 
 TEST_F(Controls, NumberEditTakesDigitsOnly) {

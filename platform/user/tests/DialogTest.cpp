@@ -4,6 +4,7 @@
 // make), pages inside a dialog, and the modal loop with its owner disabled.
 #include <errhandlingapi.h>
 #include <gtest/gtest.h>
+#include <libloaderapi.h>
 #include <processthreadsapi.h>
 #include <winerror.h>
 #include <winuser.h>
@@ -160,6 +161,46 @@ TEST_F(Dialogs, DialogIsDrawnWithItsControls) {
     POINT corner{face.right - 2, face.bottom - 2};
     ClientToScreen(dlg, &corner);
     EXPECT_EQ(at(corner.x, corner.y), 0xECE9D8u);  // the dialog's face colour
+}
+
+// A library's About box: its template and its icon come from the library's module, its
+// Russian texts in the machine's code page.
+INT_PTR CALLBACK About(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        PostMessageA(GetDlgItem(dlg, IDOK), WM_KEYDOWN, VK_RETURN, 0);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) EndDialog(dlg, IDOK);
+    return msg == WM_COMMAND;
+}
+
+TEST_F(Dialogs, LibraryDialogShowsTheLibrarysIcon) {
+    HMODULE lib = LoadLibraryA("QwDialogLib.dll");
+    ASSERT_TRUE(lib);
+    HWND dlg = CreateDialogParamA(lib, MAKEINTRESOURCE(500), HWND(), Recorder, 0);
+    ASSERT_TRUE(dlg);
+    char title[64] = {};
+    GetWindowTextA(dlg, title, sizeof title);
+    EXPECT_STREQ(title, "\xce \xef\xf0\xee\xe3\xf0\xe0\xec\xec\xe5");  // "О программе" in 1251
+    HWND icon = GetDlgItem(dlg, 501);
+    EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
+    ShowWindow(dlg, SW_SHOWNORMAL);
+    PumpDialog(dlg);
+    KeepSurface(dlg, "library-about");
+    RECT w, r;
+    GetWindowRect(dlg, &w);
+    GetWindowRect(icon, &r);
+    int blue = 0;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        for (LONG x = r.left; x < r.right; ++x) {
+            uint32_t p = 0;
+            user::ReadSurfacePixel(dlg, x - w.left, y - w.top, &p);
+            blue += p == 0x2060C0u;
+        }
+    EXPECT_GT(blue, 20);  // the gauge's rim
+    DestroyWindow(dlg);
+    EXPECT_EQ(DialogBoxParamA(lib, MAKEINTRESOURCE(500), HWND(), About, 0), IDOK);
+    FreeLibrary(lib);
 }
 
 TEST_F(Dialogs, MissingTemplatesAndBadTemplatesFail) {
