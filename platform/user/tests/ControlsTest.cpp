@@ -219,6 +219,47 @@ TEST_F(Controls, StaticsTakeTheParentsColoursAndGreyWhenDisabled) {
     EXPECT_GT(Count(text, 0x000000), 5);
 }
 
+TEST_F(Controls, StaticTextSitsWhereItsStyleSays) {
+    struct Case {
+        DWORD style;
+        bool inkLeft, inkRight;
+    };
+    for (Case c :
+         {Case{SS_LEFT, true, false}, Case{SS_RIGHT, false, true}, Case{SS_CENTER, false, false}}) {
+        HWND s = Make("Static", "Tab", c.style, 4, {10, 10, 310, 30});
+        Pump();
+        RECT left{10, 10, 40, 30}, right{280, 10, 310, 30}, middle{145, 10, 175, 30};
+        EXPECT_EQ(Count(left, 0x000000) > 0, c.inkLeft) << c.style;
+        EXPECT_EQ(Count(right, 0x000000) > 0, c.inkRight) << c.style;
+        if (c.style == SS_CENTER) {
+            EXPECT_GT(Count(middle, 0x000000), 0);
+        }
+        DestroyWindow(s);
+        InvalidateRect(parent, nullptr, TRUE);
+        Pump();
+    }
+}
+
+TEST_F(Controls, BitmapButtonShowsItsImage) {
+    HWND b = Make("Button", "", BS_PUSHBUTTON | BS_BITMAP, 5, {10, 10, 60, 40});
+    HDC screen = GetDC(parent);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(parent, screen);
+    HDC mem = CreateCompatibleDC(HDC());
+    HGDIOBJ old = SelectObject(mem, picture);
+    RECT all{0, 0, 8, 8};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(mem, &all, magenta);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, static_cast<LPARAM>(picture.value)), 0);
+    EXPECT_EQ(SendMessageA(b, BM_GETIMAGE, IMAGE_BITMAP, 0), static_cast<LRESULT>(picture.value));
+    Pump();
+    EXPECT_EQ(At(35, 25), Pixel(RGB(255, 0, 255)));  // the middle of the button
+    EXPECT_EQ(At(14, 10), Pixel(RGB(0, 60, 116)));   // inside its rim
+    DeleteObject(magenta);
+}
+
 TEST_F(Controls, IconStaticShowsTheIconItIsGiven) {
     HWND icon = Make("Static", "", SS_ICON, 3, {10, 10, 20, 20});
     HICON warning = LoadIconA(HINSTANCE(), IDI_WARNING);
