@@ -164,9 +164,13 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             if (!Has(*state, id)) return TRUE;
             if (!state->byDesktop) {
+                desktop::ThreadQueue& q = desktop::ThreadQueue::Current();
                 desktop::proto::AnswerBoxReply reply;
-                desktop::ThreadQueue::Current().Call(
-                    desktop::proto::AnswerBoxRequest{state->request->id, id}, &reply);
+                q.Call(desktop::proto::AnswerBoxRequest{state->request->id, id}, &reply);
+                // Answered at the desktop the moment before: that answer is the one
+                // events.log holds, so it is the one the program gets.
+                uint32_t first = 0;
+                if (reply.error != 0 && q.TakeBoxAnswer(state->request->id, &first)) id = first;
             }
             EndDialog(dlg, id);
             return TRUE;
