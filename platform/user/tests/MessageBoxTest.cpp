@@ -32,6 +32,7 @@ struct Seen {
     std::string focus, defaultButton;
     bool hasIcon = false;
     bool topmost = false;
+    bool foreground = false;
     int darkInText = 0;
 } seen;
 
@@ -49,6 +50,7 @@ LRESULT CALLBACK Actor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!box) return 0;
     seen.ownerDisabled = !IsWindowEnabled(owner);
     seen.topmost = (GetWindowLongPtrA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    seen.foreground = GetForegroundWindow() == box;
     RedrawWindow(box, nullptr, HRGN(),
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -148,8 +150,9 @@ TEST_F(DrawnBoxes, LongTextWrapsInsideTheScreen) {
     screenshot = "message-box-long";
     std::string text;
     for (int i = 0; i < 40; ++i) text += "word ";
-    EXPECT_EQ(Box(text.c_str(), MB_OK | MB_TOPMOST), IDOK);
+    EXPECT_EQ(Box(text.c_str(), MB_OK | MB_TOPMOST | MB_SETFOREGROUND), IDOK);
     EXPECT_TRUE(seen.topmost);
+    EXPECT_TRUE(seen.foreground);
     EXPECT_EQ(seen.text, text);
     EXPECT_GT(seen.darkInText, 100);
 }
