@@ -286,10 +286,6 @@ WINBASEAPI BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLa
 WINBASEAPI LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
                                               LPARAM lParam);
 
-// The keyboard focus (a thread's own windows).
-WINBASEAPI HWND WINAPI SetFocus(HWND hWnd);
-WINBASEAPI HWND WINAPI GetFocus(void);
-
 #define DialogBox DialogBoxA
 #define DialogBoxParam DialogBoxParamA
 #define DialogBoxIndirectParam DialogBoxIndirectParamA

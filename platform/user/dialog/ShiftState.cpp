@@ -14,7 +14,7 @@ void NoteKey(UINT message, WPARAM key) {
 }
 
 bool ShiftHeld() {
-    return shift;
+    return shift || GetKeyState(VK_SHIFT) < 0;
 }
 
 }  // namespace qw::user::dialog

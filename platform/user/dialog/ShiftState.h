@@ -1,6 +1,7 @@
-// Whether Shift is down, as the keyboard messages this thread handled told it (the
-// dialog manager's Shift+Tab, the edit's Shift+arrows). A stand-in until the desktop
-// keeps the key states (GetKeyState); then it asks that.
+// Whether Shift is down for the dialog manager's Shift+Tab and the edit's Shift+arrows:
+// by the desktop's key state as of the last message retrieved (GetKeyState), or by the
+// keyboard messages sent to this thread's dialogs and edits directly, which the desktop
+// never saw.
 #pragma once
 
 #include <wintypes.h>
