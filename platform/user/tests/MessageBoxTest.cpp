@@ -14,6 +14,7 @@
 #include "BootedMachine.h"
 #include "Peer.h"
 #include "SurfaceShots.h"
+#include "testsupport/ScriptedUser.h"
 #include "testsupport/TestMachine.h"
 #include "user/WindowSurface.h"
 
@@ -221,6 +222,42 @@ TEST(DrawnBoxOfAnotherProgram, IsAWindowOfItsOwnAndAnswerClicksItsButton) {
     EXPECT_TRUE(IsWindowEnabled(peerOwner));
     EXPECT_NE(m.Machine().ReadFile("events.log").find("answer=IDCANCEL by=user caption=\"Peer\""),
               std::string::npos);
+}
+
+// The box of the peer once it is shown, complete, its owner disabled. The desktop tells
+// nobody when a window is shown, so this looks again.
+HWND ShownBox() {
+    HWND box;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!((box = FindWindowA("#32770", "Peer")) && IsWindowVisible(box)) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return box;
+}
+
+// A person at the desktop clicks the drawn button of another program's box, and presses
+// its keys: real input, hit-tested to the button.
+TEST(DrawnBoxOfAnotherProgram, APersonClicksItsButtonAndPressesItsKeys) {
+    BootedMachine m;
+    Peer peer;
+    ScriptedUser user;
+    peer.Command("box 0 " + std::to_string(MB_YESNO | MB_ICONQUESTION) + " Apply?");
+    ASSERT_TRUE(ShownBox());
+    user.Click(user.Find("#32770:Peer/Button:No"));
+    EXPECT_EQ(peer.Expect("box "), "7 3735928559");
+    user.WaitGone("#32770:Peer");
+
+    peer.Command("box 0 " + std::to_string(MB_RETRYCANCEL | MB_DEFBUTTON2) + " Again?");
+    ASSERT_TRUE(ShownBox());
+    user.Key("Shift+Tab");  // from Cancel, the default, to Retry
+    user.Key("Enter");
+    EXPECT_EQ(peer.Expect("box "), "4 3735928559");
+    std::string log = m.Machine().ReadFile("events.log");
+    EXPECT_NE(log.find("answer=IDNO by=user caption=\"Peer\" text=\"Apply?\""), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("answer=IDRETRY by=user caption=\"Peer\" text=\"Again?\""),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace
