@@ -29,37 +29,37 @@ void SetLink(std::vector<AQW_PROFILE>* pList, const std::string& path) {
     path.copy(pszLink, AQW_INTERLOCK_SIZE - 1);
 }
 
-// The silent rewrite; false when it showed a failure and the program ends.
-bool SilentRewrite(const std::vector<std::string>& args) {
+// The silent rewrite; a failure has been shown when it returns one, and the program ends.
+ResultCode SilentRewrite(const std::vector<std::string>& args) {
     std::string link;
     if (ResultCode r = ParseLink(args, &link)) {
         ShowResult(r);
-        return false;
+        return r;
     }
     bool bEnergyStar = false;
     int nMinutes = 0;
     // An invalid "/E" stops the program before anything is written.
     if (ResultCode r = ParseEnergyStar(args, &bEnergyStar, &nMinutes)) {
         ShowResult(r);
-        return false;
+        return r;
     }
     std::vector<AQW_PROFILE> list;
     if (ResultCode r = ReadProfileList(&list)) {
         ShowResult(r);
-        return false;
+        return r;
     }
     SetLink(&list, link);
     if (ResultCode r = WriteProfileList(list)) {
         ShowResult(r);
-        return false;
+        return r;
     }
     if (bEnergyStar) {
         if (ResultCode r = WriteEnergyStar(static_cast<USHORT>(nMinutes * 60))) {
             ShowResult(r);
-            return false;
+            return r;
         }
     }
-    return true;
+    return RESULT_SUCCESS;
 }
 
 int Run() {
@@ -75,7 +75,9 @@ int Run() {
     }
 
     if (bSilent) {
-        if (bNew && !SilentRewrite(args)) return RESULT_INVALID_PARAMETER;
+        if (bNew) {
+            if (ResultCode r = SilentRewrite(args)) return r;
+        }
         result = RunRemoval();
         if (result != RESULT_SUCCESS) ShowResult(result);
         return result;
