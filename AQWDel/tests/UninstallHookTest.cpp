@@ -133,3 +133,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Counting>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// The product's scheme not in force: no scheme is made active, but the product's is deleted.
+TEST_F(UninstallHook, LeavesAnotherSchemeInForceAndStillDeletesTheProducts) {
+    Boot("");
+    ASSERT_EQ(machine_
+                  ->Quellwatt({"reg", "add", "HKCU\\Control Panel\\PowerCfg", "/v",
+                               "CurrentPowerPolicy", "/d", "3", "/f"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(CallHook(), "initialize=0 uninitialize=0\n");
+    EXPECT_EQ(CurrentPolicy(), "3");
+    std::vector<std::string> schemes = Schemes();
+    EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "6"), 0);
+    EXPECT_FALSE(KeyExists("HKCU\\SOFTWARE\\ARVENTO\\Quellwatt"));
+}
+
+// Without the trace library the hook refuses (-1) before it touches anything.
+TEST_F(UninstallHook, RefusesWithoutTheTraceLibrary) {
+    Boot("");
+    fs::remove(Folder() / "AQWTrace.dll");
+    EXPECT_EQ(CallHook(), "initialize=-1 uninitialize=0\n");
+    EXPECT_TRUE(machine_->Running());
+    std::vector<std::string> schemes = Schemes();
+    EXPECT_EQ(std::count(schemes.begin(), schemes.end(), "6"), 1);
+    EXPECT_TRUE(KeyExists("HKCU\\SOFTWARE\\ARVENTO\\Quellwatt"));
+    EXPECT_TRUE(fs::exists(Help() / "AVidOzae.chm"));
+}
+
+}  // namespace
