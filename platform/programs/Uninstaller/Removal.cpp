@@ -9,7 +9,9 @@
 #include <winerror.h>
 #include <winreg.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "AQWInstall.h"
 
@@ -125,6 +127,63 @@ void RemoveFiles(const std::string& folder, Removed* removed) {
             removed->lines.push_back("file " + path);
         else if (GetLastError() != ERROR_FILE_NOT_FOUND)
             removed->errors.push_back("file " + path + ": error " + std::to_string(GetLastError()));
+    }
+}
+
+namespace {
+
+// "Low" or "Critical", digits, ".job", compared as the file system compares names.
+bool IsParkedTask(const std::string& name) {
+    for (const char* kind : {"low", "critical"}) {
+        size_t length = std::strlen(kind);
+        if (name.size() <= length + 4) continue;
+        std::string lower;
+        for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.compare(0, length, kind) != 0) continue;
+        if (lower.compare(lower.size() - 4, 4, ".job") != 0) continue;
+        std::string digits = lower.substr(length, lower.size() - length - 4);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void RemoveAlarmTasks(Removed* removed) {
+    char windows[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+    if (length == 0 || length >= sizeof windows) {
+        removed->errors.push_back("the Windows folder: error " + std::to_string(GetLastError()));
+        return;
+    }
+    std::string tasks = std::string(windows) + "\\Tasks";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((tasks + "\\*.job").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (!IsParkedTask(name)) continue;
+            std::string path = tasks + "\\" + name;
+            if (DeleteFileA(path.c_str()))
+                removed->lines.push_back("file " + path);
+            else
+                removed->errors.push_back("file " + path + ": error " +
+                                          std::to_string(GetLastError()));
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    const char* const kSetAside[][2] = {
+        {"LowExisting.job", "Low Battery Alarm Program.job"},
+        {"CriticalExisting.job", "Critical Battery Alarm Program.job"},
+    };
+    for (const auto& [aside, live] : kSetAside) {
+        std::string from = tasks + "\\" + aside, to = tasks + "\\" + live;
+        if (GetFileAttributesA(from.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+            removed->lines.push_back("task " + to + " given back");
+        else
+            removed->errors.push_back("task " + from + ": error " + std::to_string(GetLastError()));
     }
 }
 

@@ -21,4 +21,9 @@ void RemoveKeys(Removed* removed);
 // Every file of the installation folder and the folder itself, and the help files.
 void RemoveFiles(const std::string& folder, Removed* removed);
 
+// The product's alarm tasks in the task folder: the parked Low<n>.job and Critical<n>.job
+// go, and the tasks the resident manager set aside when it came (LowExisting.job,
+// CriticalExisting.job) return under their own names.
+void RemoveAlarmTasks(Removed* removed);
+
 }  // namespace uninst

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     uninst::UnregisterComponents(folder, &removed);
     uninst::RemoveKeys(&removed);
     uninst::RemoveFiles(folder, &removed);
+    uninst::RemoveAlarmTasks(&removed);
     uninitialize(0, 0, 0);
     FreeLibrary(hook);
 

@@ -208,6 +208,28 @@ TEST_F(Uninstall, WithAnotherUserLoggedOnNothingChanges) {
     EXPECT_NE(Quellwatt({"windows"}).out.find("AQWMainClass"), std::string::npos);
 }
 
+// The user's own alarm tasks, which the resident manager set aside when it came, come back;
+// the product's parked ones go.
+TEST_F(Uninstall, GivesTheUsersAlarmTasksBack) {
+    fs::path tasks = machine_.DriveC() / "WINDOWS" / "Tasks";
+    fs::create_directories(tasks);
+    std::ofstream(tasks / "Low Battery Alarm Program.job") << "the user's own";
+    ASSERT_EQ(Quellwatt({"logon"}).exitCode, 0);
+    ASSERT_TRUE(fs::exists(tasks / "LowExisting.job"));
+    std::ofstream(tasks / "Low3.job") << "parked by the product";
+    std::ofstream(tasks / "Critical12.job") << "parked by the product";
+    auto removal = Quellwatt({"uninstall"});
+    EXPECT_EQ(removal.exitCode, 0) << removal.err;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(tasks))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Low Battery Alarm Program.job"});
+    std::ifstream in(tasks / "Low Battery Alarm Program.job");
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "the user's own");
+}
+
 TEST_F(Uninstall, AMachineWithoutTheProductSaysSo) {
     auto removal = Quellwatt({"uninstall"});
     EXPECT_EQ(removal.exitCode, 1);
