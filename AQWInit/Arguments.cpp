@@ -64,12 +64,14 @@ bool IsSwitch(const std::string& arg, char letter) {
 ResultCode ReadArguments(std::vector<std::string>* pArgs) {
     pArgs->clear();
     for (const std::u16string& wide : Split(reinterpret_cast<const char16_t*>(GetCommandLineW()))) {
+        // The ANSI code page, not the OEM one: the path of "/D" goes into the registry, where
+        // every program reads texts as ANSI; an OEM path would come out as other letters.
         BOOL bDefault = FALSE;
-        int nSize = WideCharToMultiByte(CP_OEMCP, 0, reinterpret_cast<LPCWSTR>(wide.c_str()), -1,
+        int nSize = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.c_str()), -1,
                                         nullptr, 0, nullptr, &bDefault);
         if (nSize <= 0) return RESULT_INVALID_PARAMETER;
         std::string arg(nSize, '\0');
-        WideCharToMultiByte(CP_OEMCP, 0, reinterpret_cast<LPCWSTR>(wide.c_str()), -1, arg.data(),
+        WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(wide.c_str()), -1, arg.data(),
                             nSize, nullptr, &bDefault);
         // A character the code page lacks would become another name: refuse it.
         if (bDefault) return RESULT_INVALID_PARAMETER;

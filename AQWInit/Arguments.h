@@ -7,8 +7,8 @@
 
 #include "ResultCode.h"
 
-// Every argument, the program's own path first. An argument that the OEM code page cannot
-// hold makes the whole line invalid (RESULT_INVALID_PARAMETER).
+// Every argument, the program's own path first, in the ANSI code page. An argument that the
+// code page cannot hold makes the whole line invalid (RESULT_INVALID_PARAMETER).
 ResultCode ReadArguments(std::vector<std::string>* pArgs);
 
 // "/S" or "-S": *pbSilent; given twice: RESULT_INVALID_PARAMETER.

@@ -12,6 +12,7 @@
 #include "APwrReg.h"
 #include "AQWInstall.h"
 #include "ResidentMachine.h"
+#include "kernel/CodePage.h"
 #include "testsupport/ChildProcess.h"
 
 namespace {
@@ -131,6 +132,17 @@ TEST_F(Restorer, SilentRunWithoutDClearsTheLinkAndLeavesTheStandbyDefault) {
 }
 
 class EnergyStar : public Restorer, public ::testing::WithParamInterface<const char*> {};
+
+// A path in the machine's own letters is linked as given.
+TEST_F(Restorer, TheLinkKeepsItsLetters) {
+    Use();
+    // A program of the machine gets its arguments in the machine's ANSI code page.
+    EXPECT_EQ(Restore({"/S", "/D", qw::codepage::Utf8ToAnsi("C:\\Игры\\Плеер DVD.exe")}), 0);
+    EXPECT_NE(Query(std::string(kProduct) + "\\ProfileList\\006", "Interlock")
+                  .find("Interlock    REG_SZ    C:\\Игры\\Плеер DVD.exe\n"),
+              std::string::npos)
+        << Query(std::string(kProduct) + "\\ProfileList\\006", "Interlock");
+}
 
 // After the Energy Star choice, restoring the full-power profile's defaults and importing
 // the factory settings file give the same profile.
