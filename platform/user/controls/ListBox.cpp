@@ -301,10 +301,8 @@ void Select(HWND hwnd, int index, bool notify) {
     s->selected = index;
     if (index >= 0) s->caret = index;
     EnsureVisible(hwnd, index);
-    if (old != index)
-        DrawNow(hwnd, old, ODA_SELECT);
-    else if (oldCaret != s->caret)
-        DrawNow(hwnd, oldCaret, ODA_FOCUS);
+    if (old != index) DrawNow(hwnd, old, ODA_SELECT);
+    if (oldCaret != s->caret && oldCaret != old) DrawNow(hwnd, oldCaret, ODA_FOCUS);
     if (index >= 0) DrawNow(hwnd, index, ODA_SELECT);
     if (notify && old != index && (StyleOf(hwnd) & LBS_NOTIFY) && !s->combo)
         Notify(hwnd, LBN_SELCHANGE);
