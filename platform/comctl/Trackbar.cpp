@@ -35,6 +35,7 @@ constexpr COLORREF kTick = RGB(0, 0, 0);
 struct TrackbarState {
     int min = 0, max = 100, pos = 0;
     int page = 20, line = 1, ticFreq = 1;
+    bool pageSet = false;  // else a fifth of the range
     bool dragging = false;
     bool paging = false;
     int grab = 0;
@@ -334,6 +335,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 s->max = static_cast<int>(lParam);
             }
             if (s->max < s->min) std::swap(s->min, s->max);
+            if (!s->pageSet) s->page = std::max(1, (s->max - s->min) / 5);
             s->pos = std::clamp(s->pos, s->min, s->max);
             if (wParam) Redraw(hwnd);
             return 0;
@@ -345,6 +347,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case TBM_SETPAGESIZE: {
             int old = S(hwnd)->page;
             S(hwnd)->page = static_cast<int>(lParam);
+            S(hwnd)->pageSet = true;
             return old;
         }
         case TBM_GETPAGESIZE:
