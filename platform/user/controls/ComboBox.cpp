@@ -296,7 +296,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             Key(hwnd, wParam, false);
             return 0;
         case WM_SYSKEYDOWN:
-            if ((wParam == VK_DOWN || wParam == VK_UP) && (lParam & (1 << 29))) {
+            // Only Alt held makes a system key of an arrow.
+            if (wParam == VK_DOWN || wParam == VK_UP) {
                 Key(hwnd, wParam, true);
                 return 0;
             }

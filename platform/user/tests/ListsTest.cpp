@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "DialogKeys.h"
 #include "SurfaceShots.h"
 #include "UserTests.h"
 #include "testsupport/TestMachine.h"
@@ -643,6 +644,52 @@ TEST_F(Lists, ADialogWithAListAComboAndABarAsDrawn) {
         }
     EXPECT_GT(highlight, 200);
     EXPECT_GT(white, 10);
+    DestroyWindow(dlg);
+}
+
+int okPressed = 0;
+INT_PTR CALLBACK CountsOk(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) ++okPressed;
+    return msg == WM_INITDIALOG;
+}
+
+TEST_F(Lists, TheDialogManagerLeavesArrowsAndTheDropsKeysToTheLists) {
+    HWND dlg = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCE(IDD_LISTS), HWND(), CountsOk, 0);
+    ASSERT_TRUE(dlg);
+    HWND list = GetDlgItem(dlg, IDC_LISTS_LIST), combo = GetDlgItem(dlg, IDC_LISTS_COMBO);
+    for (const char* s : {"One", "Two", "Three"}) {
+        SendMessageA(list, LB_ADDSTRING, 0, Str(s));
+        SendMessageA(combo, CB_ADDSTRING, 0, Str(s));
+    }
+    ShowWindow(dlg, SW_SHOW);
+    SetFocus(list);
+    struct Case {
+        std::vector<std::string> keys;
+        int focus;
+        int listSel, comboSel;
+        bool dropped;
+        int ok;
+    };
+    for (const Case& c : {
+             Case{{"Down", "Down"}, IDC_LISTS_LIST, 1, -1, false, 0},
+             Case{{"Up"}, IDC_LISTS_LIST, 0, -1, false, 0},
+             Case{{"Tab"}, IDC_LISTS_COMBO, 0, -1, false, 0},
+             Case{{"Down", "Down"}, IDC_LISTS_COMBO, 0, 1, false, 0},
+             Case{{"Alt+Down"}, IDC_LISTS_COMBO, 0, 1, true, 0},
+             Case{{"Down", "Enter"}, IDC_LISTS_COMBO, 0, 2, false, 0},  // the drop takes Enter
+             Case{{"Alt+Down", "Up", "Esc"}, IDC_LISTS_COMBO, 0, 2, false, 0},
+             Case{{"Enter"}, IDC_LISTS_COMBO, 0, 2, false, 1},  // closed: the default button
+             Case{{"Shift+Tab"}, IDC_LISTS_LIST, 0, 2, false, 1},
+         }) {
+        PressKeys(dlg, c.keys);
+        std::string keys;
+        for (const std::string& k : c.keys) keys += k + " ";
+        EXPECT_EQ(FocusId(), c.focus) << keys;
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), c.listSel) << keys;
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), c.comboSel) << keys;
+        EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), c.dropped) << keys;
+        EXPECT_EQ(okPressed, c.ok) << keys;
+    }
     DestroyWindow(dlg);
 }
 
