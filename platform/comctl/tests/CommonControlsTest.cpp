@@ -530,5 +530,41 @@ TEST_F(CommonControls, IconViewPlacesHitsAndTellsTheStates) {
               32 * 32 - 100);
 }
 
+// The grip follows the machine's visual style: the style's dots, else the classic lines.
+TEST(StatusBarGrip, ThemedAndClassic) {
+    for (bool themed : {true, false}) {
+        TestMachine machine(themed ? "" : "display.visual_style = classic");
+        InitCommonControls();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+        wc.lpszClassName = "GripParent";
+        ASSERT_TRUE(RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS);
+        HWND parent = CreateWindowExA(0, "GripParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                      HWND(), HMENU(), HINSTANCE(), nullptr);
+        HWND sb =
+            CreateWindowExA(0, STATUSCLASSNAMEA, "Ready", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
+                            0, 0, 0, parent, HMENU(1), HINSTANCE(), nullptr);
+        ASSERT_TRUE(sb);
+        Pump();
+        KeepSurface(parent, themed ? "comctl-grip-themed" : "comctl-grip-classic");
+        int dots = 0, shadow = 0;
+        for (int y = 84; y < 100; ++y)
+            for (int x = 184; x < 200; ++x) {
+                uint32_t p = 0;
+                ASSERT_TRUE(user::ReadSurfacePixel(parent, x, y, &p));
+                dots += p == Pixel(RGB(184, 180, 163));
+                shadow += p == Pixel(GetSysColor(COLOR_3DSHADOW));
+            }
+        if (themed) {
+            EXPECT_EQ(dots, 6 * 4);  // six dots of 2 x 2
+        } else {
+            EXPECT_EQ(dots, 0);
+            EXPECT_GT(shadow, 20);
+        }
+        DestroyWindow(parent);
+    }
+}
+
 }  // namespace
 }  // namespace qw::test
