@@ -126,7 +126,7 @@ void DrawScrollBar(HDC dc, const RECT& bar, bool vertical, const ScrollModel& m,
                    ScrollPart pressed) {
     ScrollLayout l = LayOut(bar, vertical, m);
     FillSolid(dc, bar, kTrack);
-    bool active = enabled && m.max > m.min;
+    bool active = enabled && m.MaxPos() > m.min;  // something to scroll
     Button(dc, l.lineUp, pressed == ScrollPart::LineUp,
            active && !(m.disabledArrows & ESB_DISABLE_LTUP), vertical, true);
     Button(dc, l.lineDown, pressed == ScrollPart::LineDown,
