@@ -42,6 +42,7 @@ struct ListBoxState {
     HWND combo;
     ScrollDrag drag;
     int wheelRest = 0;
+    bool fitting = false;
 };
 
 ListBoxState* S(HWND hwnd) {
@@ -468,11 +469,31 @@ void Wheel(HWND hwnd, WPARAM wParam) {
     DrawBar(hwnd);
 }
 
+// Without LBS_NOINTEGRALHEIGHT a list of one item height shows whole items only: its height
+// is cut to the last whole row (never below one).
+void FitIntegralHeight(HWND hwnd) {
+    ListBoxState* s = S(hwnd);
+    if ((StyleOf(hwnd) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE | LBS_COMBOBOX)) ||
+        s->combo || s->itemHeight <= 0 || s->fitting)
+        return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    int rest = c.bottom % s->itemHeight;
+    if (rest == 0 || c.bottom < s->itemHeight) return;
+    RECT w;
+    GetWindowRect(hwnd, &w);
+    s->fitting = true;
+    SetWindowPos(hwnd, HWND(), 0, 0, w.right - w.left, w.bottom - w.top - rest,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    s->fitting = false;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
             S(hwnd)->itemHeight = FontHeight(hwnd);
             if (StyleOf(hwnd) & LBS_OWNERDRAWFIXED) S(hwnd)->itemHeight = Measure(hwnd, 0, 0);
+            FitIntegralHeight(hwnd);
             UpdateBar(hwnd);
             return 0;
         case kListSetCombo: {
@@ -491,6 +512,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             ListBoxState* s = S(hwnd);
             s->font = HFONT(static_cast<uint32_t>(wParam));
             if (!OwnerDraw(hwnd)) s->itemHeight = FontHeight(hwnd);
+            FitIntegralHeight(hwnd);
             if (LOWORD(lParam))
                 Redraw(hwnd);
             else
@@ -500,6 +522,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_GETFONT:
             return S(hwnd)->font.value;
         case WM_SIZE:
+            FitIntegralHeight(hwnd);
             ScrollTo(hwnd, S(hwnd)->top);
             return 0;
         case WM_ENABLE:
@@ -697,6 +720,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                 s->items[index].height = height;
             } else {
                 s->itemHeight = height;
+                FitIntegralHeight(hwnd);
             }
             ScrollTo(hwnd, s->top);
             Redraw(hwnd);

@@ -693,5 +693,30 @@ TEST_F(Lists, TheDialogManagerLeavesArrowsAndTheDropsKeysToTheLists) {
     DestroyWindow(dlg);
 }
 
+TEST_F(Lists, AListShowsWholeRowsUnlessToldNotTo) {
+    int h = 0;
+    {
+        HWND probe = Make("ListBox", LBS_NOINTEGRALHEIGHT, 30, {0, 0, 50, 50});
+        h = static_cast<int>(SendMessageA(probe, LB_GETITEMHEIGHT, 0, 0));
+        DestroyWindow(probe);
+    }
+    ASSERT_GT(h, 0);
+    struct Case {
+        DWORD style;
+        int made;  // client height asked for
+        int shown;
+    };
+    for (Case c : {Case{0, 5 * h + 7, 5 * h}, Case{LBS_NOINTEGRALHEIGHT, 5 * h + 7, 5 * h + 7},
+                   Case{WS_VSCROLL, 3 * h + 1, 3 * h}, Case{0, h - 2, h - 2},
+                   Case{LBS_OWNERDRAWFIXED, 130, 120},  // rows of 40
+                   Case{LBS_OWNERDRAWVARIABLE, 130, 130}}) {
+        HWND list = Make("ListBox", c.style, 31, {10, 10, 150, 10 + c.made});
+        RECT r;
+        GetClientRect(list, &r);
+        EXPECT_EQ(r.bottom, c.shown) << std::hex << c.style << " " << c.made;
+        DestroyWindow(list);
+    }
+}
+
 }  // namespace
 }  // namespace qw::test
