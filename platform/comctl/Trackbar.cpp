@@ -267,6 +267,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             RECT t = Thumb(hwnd);
             if (Inside(t, p)) {
                 s->dragging = true;
+                SetCapture(hwnd);  // the thumb follows the mouse outside the trackbar
                 s->grab =
                     (Vertical(hwnd) ? p.y - (t.top + t.bottom) / 2 : p.x - (t.left + t.right) / 2);
                 Redraw(hwnd);
@@ -279,6 +280,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             bool up = along < thumbAt;
             SetPos(hwnd, s->pos + (up ? -s->page : s->page), true);
             s->paging = true;
+            SetCapture(hwnd);
             Tell(hwnd, up ? TB_PAGEUP : TB_PAGEDOWN);
             return 0;
         }
@@ -293,8 +295,10 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         case WM_LBUTTONUP:
-        case WM_CANCELMODE: {
+        case WM_CANCELMODE:
+        case WM_CAPTURECHANGED: {
             TrackbarState* s = S(hwnd);
+            if (msg != WM_CAPTURECHANGED && GetCapture() == hwnd) ReleaseCapture();
             if (s->dragging) {
                 s->dragging = false;
                 Redraw(hwnd);

@@ -246,6 +246,12 @@ TEST_F(CommonControls, TrackbarTellsWhatTheMouseAndKeysDo) {
         SendMessageA(tb, s.msg, s.wParam, s.lParam);
         EXPECT_EQ(scrolls, s.told) << std::hex << s.msg << " " << s.wParam;
         EXPECT_EQ(SendMessageA(tb, TBM_GETPOS, 0, 0), s.pos) << std::hex << s.msg;
+        // The mouse is the trackbar's from a press to its release.
+        if (s.msg == WM_LBUTTONDOWN) {
+            EXPECT_EQ(GetCapture(), tb);
+        } else if (s.msg == WM_LBUTTONUP) {
+            EXPECT_FALSE(GetCapture());
+        }
     }
     // A vertical one speaks WM_VSCROLL.
     HWND vert = Make(TRACKBAR_CLASSA, TBS_VERT, 6, {300, 10, 330, 200});

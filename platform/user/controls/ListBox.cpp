@@ -558,14 +558,17 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             POINT p = PointOf(lParam);
             if (HasBar(hwnd) && p.x >= BarArea(hwnd).left) {
                 if (s->drag.Press(hwnd, WM_VSCROLL, HWND(), BarArea(hwnd), true,
-                                  WindowBar(hwnd, SB_VERT), p))
+                                  WindowBar(hwnd, SB_VERT), p)) {
+                    SetCapture(hwnd);
                     DrawBar(hwnd);
+                }
                 return 0;
             }
             if (!s->combo && GetFocus() != hwnd) SetFocus(hwnd);
             int index = ItemAt(hwnd, p);
             if (index >= 0) Select(hwnd, index, true);
             s->pressed = true;
+            SetCapture(hwnd);  // the selection follows the mouse outside the list
             if (msg == WM_LBUTTONDBLCLK && index >= 0 && (StyleOf(hwnd) & LBS_NOTIFY) && !s->combo)
                 Notify(hwnd, LBN_DBLCLK);
             return 0;
@@ -583,23 +586,27 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         }
         case WM_LBUTTONUP: {
             ListBoxState* s = S(hwnd);
-            if (s->drag.Active()) {
-                s->drag.Release(WindowBar(hwnd, SB_VERT));
-                DrawBar(hwnd);
-                return 0;
-            }
             bool was = s->pressed;
             s->pressed = false;
+            bool dragged = s->drag.Active();
+            if (dragged) {
+                s->drag.Release(WindowBar(hwnd, SB_VERT));
+                DrawBar(hwnd);
+            }
+            if (GetCapture() == hwnd) ReleaseCapture();
+            if (dragged) return 0;
             if (s->combo && was)
                 SendMessageA(
                     s->combo, kComboListChose,
                     static_cast<WPARAM>(ItemAt(hwnd, PointOf(lParam)) >= 0 ? s->selected : -1), 0);
             return 0;
         }
-        case WM_CANCELMODE: {
+        case WM_CANCELMODE:
+        case WM_CAPTURECHANGED: {
             ListBoxState* s = S(hwnd);
             if (s->drag.Active()) s->drag.Release(WindowBar(hwnd, SB_VERT));
             s->pressed = false;
+            if (msg == WM_CANCELMODE && GetCapture() == hwnd) ReleaseCapture();
             return 0;
         }
         case WM_KEYDOWN:

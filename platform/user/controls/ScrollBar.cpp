@@ -329,8 +329,10 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         case WM_LBUTTONDBLCLK: {
             ScrollBarState* s = StateOf<ScrollBarState>(hwnd);
             if (s->drag.Press(GetParent(hwnd), ScrollMessage(Vertical(hwnd)), hwnd, BarRect(hwnd),
-                              Vertical(hwnd), &s->model, PointOf(lParam)))
+                              Vertical(hwnd), &s->model, PointOf(lParam))) {
+                SetCapture(hwnd);  // the drag follows the mouse outside the bar
                 InvalidateRect(hwnd, nullptr, FALSE);
+            }
             return 0;
         }
         case WM_MOUSEMOVE: {
@@ -342,12 +344,14 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             return 0;
         }
         case WM_LBUTTONUP:
-        case WM_CANCELMODE: {
+        case WM_CANCELMODE:
+        case WM_CAPTURECHANGED: {
             ScrollBarState* s = StateOf<ScrollBarState>(hwnd);
             if (s->drag.Active()) {
                 s->drag.Release(&s->model);
                 InvalidateRect(hwnd, nullptr, FALSE);
             }
+            if (msg != WM_CAPTURECHANGED && GetCapture() == hwnd) ReleaseCapture();
             return 0;
         }
         case WM_KEYDOWN:

@@ -428,12 +428,14 @@ TEST_F(Lists, ScrollBarSendsTheCodesOfWhatTheMouseDoes) {
     }
     // While tracking the position stays until the program sets it; the track position moves.
     SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, At(8, 20));
+    EXPECT_EQ(GetCapture(), bar);  // the drag follows the mouse outside the bar
     SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, At(8, 62));
     SCROLLINFO track{sizeof track, SIF_POS | SIF_TRACKPOS, 0, 0, 0, 0, 0};
     GetScrollInfo(bar, SB_CTL, &track);
     EXPECT_EQ(track.nPos, 0);
     EXPECT_EQ(track.nTrackPos, 25);
     SendMessageA(bar, WM_LBUTTONUP, 0, At(8, 62));
+    EXPECT_FALSE(GetCapture());
     // Keys.
     scrolls.clear();
     SendMessageA(bar, WM_KEYDOWN, VK_NEXT, 0);
