@@ -115,7 +115,11 @@ void Paint(HWND hwnd, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
+// The window's text is the chosen item's, kept as the window's own so that whoever reads it
+// (another program, the desktop) sees it; then the field is drawn again.
 void Redraw(HWND hwnd) {
+    std::string text = Selected(hwnd) >= 0 ? TextAt(hwnd, Selected(hwnd)) : "";
+    DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

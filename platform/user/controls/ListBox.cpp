@@ -508,6 +508,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_MOUSEACTIVATE:
+            // A dropped list is clicked without becoming active: the combo box keeps the focus.
+            if (StyleOf(hwnd) & LBS_COMBOBOX) return MA_NOACTIVATE;
+            break;
         case WM_SETFONT: {
             ListBoxState* s = S(hwnd);
             s->font = HFONT(static_cast<uint32_t>(wParam));

@@ -41,6 +41,16 @@ POINT Centre(HWND w, RECT r) {
 
 // The window's face: the controls lie on it.
 LRESULT CALLBACK Face(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND && HIWORD(wp) == CBN_SELCHANGE) {
+        char text[64] = {};
+        GetWindowTextA(HWND(static_cast<uint32_t>(lp)), text, sizeof text);
+        Say(std::string("chose ") + text);
+        return 0;
+    }
+    if (msg == WM_HSCROLL) {
+        Say("scroll " + std::to_string(LOWORD(wp)) + " " + std::to_string(HIWORD(wp)));
+        return 0;
+    }
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -109,8 +119,16 @@ void Show() {
     POINT l = Centre(list, RECT{row.right - 8, row.top, row.right, row.bottom});
     SendMessageA(dropped, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
     POINT c = Centre(dropped, RECT{row.right - 8, row.top, row.right, row.bottom});
-    Say("shown " + std::to_string(l.x) + " " + std::to_string(l.y) + " " + std::to_string(c.x) +
-        " " + std::to_string(c.y));
+    SendMessageA(dropped, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+    POINT n = Centre(dropped, RECT{row.right - 8, row.top, row.right, row.bottom});
+    RECT thumb{}, channel{};
+    SendMessageA(tb, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    SendMessageA(tb, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    POINT t = Centre(tb, thumb);
+    int step = (channel.right - 1 - channel.left) / 7;
+    std::string line = "shown";
+    for (int v : {l.x, l.y, c.x, c.y, n.x, n.y, t.x, t.y, step}) line += " " + std::to_string(v);
+    Say(line);
 }
 
 void Run(const std::string& line) {

@@ -11,6 +11,7 @@
 #include "BootedMachine.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedUser.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -32,8 +33,8 @@ TEST(ListsOnScreen, TheDroppedListLiesOverTheWindowBelowItsField) {
     expect("ready ");
     peer.WriteLine("show");
     std::istringstream at(expect("shown "));
-    int lx, ly, cx, cy;
-    at >> lx >> ly >> cx >> cy;
+    int lx, ly, cx, cy, nx, ny, tx, ty, step;
+    at >> lx >> ly >> cx >> cy >> nx >> ny >> tx >> ty >> step;
     Screenshot shot = Screenshot::Take();
     shot.Keep("lists-on-screen");
     uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
@@ -42,6 +43,22 @@ TEST(ListsOnScreen, TheDroppedListLiesOverTheWindowBelowItsField) {
         << "the dropped row at " << cx << "," << cy;
     // The drop reaches below the window's client area's controls over the window's face.
     EXPECT_GT(cy, 100 + 180);
+
+    // A person clicks "Never" in the dropped list: chosen, and the list goes.
+    ScriptedUser user;
+    user.Click(nx, ny);
+    EXPECT_EQ(expect("chose "), "Never");
+    Screenshot closed = Screenshot::Take();
+    closed.Keep("lists-on-screen-chosen");
+    EXPECT_EQ(ColourText(closed.Pixel(nx, ny)), ColourText(Rgb(GetSysColor(COLOR_3DFACE))));
+    // And drags the trackbar's thumb two positions right.
+    user.MoveTo(tx, ty);
+    user.Press();
+    user.MoveTo(tx + 2 * step, ty);
+    EXPECT_EQ(expect("scroll "), "5 7");  // TB_THUMBTRACK at 7
+    user.Release();
+    EXPECT_EQ(expect("scroll "), "4 7");  // TB_THUMBPOSITION
+    EXPECT_EQ(expect("scroll "), "8 0");  // TB_ENDTRACK
     peer.WriteLine("quit");
 }
 
