@@ -44,6 +44,7 @@ LRESULT CALLBACK Face(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND && HIWORD(wp) == CBN_SELCHANGE) {
         char text[64] = {};
         GetWindowTextA(HWND(static_cast<uint32_t>(lp)), text, sizeof text);
+        UpdateWindow(HWND(static_cast<uint32_t>(lp)));  // shown before it is told
         Say(std::string("chose ") + text);
         return 0;
     }
