@@ -24,6 +24,7 @@
 #              servers, task memory, BSTR and VARIANT, the registrar (ole32.dll, oleaut32.dll)
 #   tasks/scheduler  Task Scheduler 1.0 as the machine's own class (CLSID_CTaskScheduler)
 #              on the task folder of tasks and the component runtime
+#   propsheet  property sheets and wizards (PropertySheetA), on user
 #   shell      ShellExecute, the desktop folder and its icon extraction
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
@@ -58,4 +59,5 @@ qw_layer(qwtaskscheduler FOLDER tasks/scheduler DEPENDS qwtasks qwcom qwregistry
 target_compile_options(qwtaskscheduler PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
 # Once loaded it stays: the runtime's table of the machine's classes holds its class object.
 target_link_options(qwtaskscheduler PRIVATE LINKER:-z,nodelete)
+qw_layer(qwpropsheet FOLDER propsheet DEPENDS qwuser)
 qw_layer(qwshell FOLDER shell DEPENDS qwcom qwkernel)
