@@ -25,6 +25,7 @@
 #   tasks/scheduler  Task Scheduler 1.0 as the machine's own class (CLSID_CTaskScheduler)
 #              on the task folder of tasks and the component runtime
 #   propsheet  property sheets and wizards (PropertySheetA), on user
+#   comdlg     the open and save dialogs (comdlg32.dll), on user
 #   shell      ShellExecute, the desktop folder and its icon extraction
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
@@ -60,4 +61,5 @@ target_compile_options(qwtaskscheduler PRIVATE -fvisibility=hidden -fvisibility-
 # Once loaded it stays: the runtime's table of the machine's classes holds its class object.
 target_link_options(qwtaskscheduler PRIVATE LINKER:-z,nodelete)
 qw_layer(qwpropsheet FOLDER propsheet DEPENDS qwuser)
+qw_layer(qwcomdlg FOLDER comdlg DEPENDS qwuser)
 qw_layer(qwshell FOLDER shell DEPENDS qwcom qwkernel)
