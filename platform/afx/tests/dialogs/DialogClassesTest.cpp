@@ -224,6 +224,27 @@ TEST_F(DialogClasses, WizardSheetGoesThroughItsPagesAndFinishes) {
     EXPECT_EQ(sheet.m_hWnd, HWND());
 }
 
+TEST_F(DialogClasses, LibrarysApplicationSeesItsDialogsMessagesFirst) {
+    HMODULE lib = ::LoadLibraryA("QwAppletDialogs.dll");
+    ASSERT_TRUE(lib) << ::GetLastError();
+    auto run = reinterpret_cast<INT_PTR (*)()>(::GetProcAddress(lib, "RunAppletDialog"));
+    auto keys = reinterpret_cast<int (*)()>(::GetProcAddress(lib, "AppletKeysSeen"));
+    ASSERT_TRUE(run && keys);
+    Script({
+        [] {
+            // The library's own template.
+            HWND dlg = ::FindWindowA("#32770", "Applet");
+            ASSERT_TRUE(dlg);
+            ::SetFocus(::GetDlgItem(dlg, IDOK));
+            ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+        },
+    });
+    EXPECT_EQ(run(), IDCANCEL);
+    EXPECT_EQ(keys(), 1);
+    // The library's application took the key; the program's was not asked.
+    EXPECT_EQ(std::find(heard.begin(), heard.end(), "app key 27"), heard.end());
+}
+
 class CApplying : public CPropertyPage {
 public:
     explicit CApplying(UINT id) : CPropertyPage(id) {}
