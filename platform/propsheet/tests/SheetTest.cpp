@@ -437,6 +437,16 @@ TEST_F(Sheets, SheetDrawsItsTabsPanelAndButtons) {
     RECT ok;
     GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
     EXPECT_GT(ok.top, panelBottom);
+
+    // A click on the second tab shows its page, which the tab row then shows as selected.
+    POINT tab{page.left + 80, page.top - 12};
+    ScreenToClient(sheet, &tab);
+    SendMessageA(sheet, WM_LBUTTONDOWN, 0x0001 /* the left button */, MAKELPARAM(tab.x, tab.y));
+    SendMessageA(sheet, WM_LBUTTONUP, 0, MAKELPARAM(tab.x, tab.y));
+    EXPECT_EQ(Text(PropSheet_GetCurrentPageHwnd(sheet)), "Advanced");
+    Pump();
+    EXPECT_TRUE(any(page.left + 10, page.top - 1, 0, -1, 8, white));
+    EXPECT_FALSE(any(page.left + 80, page.top - 1, 0, -1, 8, white));
     DestroyWindow(sheet);
 }
 
