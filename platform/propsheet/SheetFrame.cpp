@@ -69,21 +69,26 @@ void UpdateApply(Sheet& sheet) {
     EnableButton(sheet.frame, ID_APPLY_NOW, !sheet.changed.empty());
 }
 
+// Makes a page's window, hidden, in its place: first in the keyboard's order, before the
+// frame's buttons.
+bool MakePage(Sheet& sheet, SheetPage& p) {
+    p.hwnd = CreatePageWindow(p.page, sheet.frame);
+    if (!p.hwnd) return false;
+    SetWindowTextA(p.hwnd, p.title.c_str());
+    RECT r = sheet.pageRect;
+    SetWindowPos(p.hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE);
+    ShowWindow(p.hwnd, SW_HIDE);
+    return true;
+}
+
 // Shows page `index`; `step` (+1 or -1) is where a wizard goes on when the page refuses to be
 // shown. False when the page cannot be made.
 bool Activate(Sheet& sheet, int index, int step) {
     for (int guard = 0; guard <= static_cast<int>(sheet.pages.size()); ++guard) {
         if (index < 0 || index >= static_cast<int>(sheet.pages.size())) return false;
         SheetPage& p = sheet.pages[static_cast<size_t>(index)];
-        if (!p.hwnd) {
-            p.hwnd = CreatePageWindow(p.page, sheet.frame);
-            if (!p.hwnd) return false;
-            SetWindowTextA(p.hwnd, p.title.c_str());
-            RECT r = sheet.pageRect;
-            // First in the keyboard's order, before the frame's buttons.
-            SetWindowPos(p.hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         SWP_NOACTIVATE);
-        }
+        if (!p.hwnd && !MakePage(sheet, p)) return false;
         LRESULT answer = Notify(sheet, p.hwnd, PSN_SETACTIVE);
         if (sheet.wizard && answer == -1) {
             index += step;
@@ -307,6 +312,7 @@ LRESULT SheetMessage(Sheet& sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!ReadPageTemplate(page->record(), &tmpl)) return FALSE;
             sheet.pages.push_back({page, HWND(), PageTitle(page->record(), tmpl), {}});
             LayOut(sheet);
+            if (page->record()->dwFlags & PSP_PREMATURE) MakePage(sheet, sheet.pages.back());
             InvalidateRect(sheet.frame, nullptr, TRUE);
             return TRUE;
         }
@@ -350,18 +356,8 @@ INT_PTR CALLBACK FrameProc(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
         sheet->frame = frame;
         LayOut(*sheet);
         if (sheet->wizard) SetWizardButtons(*sheet, sheet->wizButtons);
-        for (SheetPage& p : sheet->pages) {
-            if ((p.page->record()->dwFlags & PSP_PREMATURE) && !p.hwnd) {
-                p.hwnd = CreatePageWindow(p.page, frame);
-                if (p.hwnd) {
-                    SetWindowTextA(p.hwnd, p.title.c_str());
-                    RECT r = sheet->pageRect;
-                    SetWindowPos(p.hwnd, HWND_TOP, r.left, r.top, r.right - r.left,
-                                 r.bottom - r.top, SWP_NOACTIVATE);
-                    ShowWindow(p.hwnd, SW_HIDE);
-                }
-            }
-        }
+        for (SheetPage& p : sheet->pages)
+            if ((p.page->record()->dwFlags & PSP_PREMATURE) && !p.hwnd) MakePage(*sheet, p);
         return FALSE;  // the page's first control has the focus
     }
     Sheet* sheet = SheetOf(frame);

@@ -383,6 +383,54 @@ TEST_F(Sheets, ModelessSheetEndsByButtonOrKeyAndThenHasNoCurrentPage) {
     }
 }
 
+// A page answering PSN_APPLY with PSNRET_INVALID: the sheet goes to it and stays.
+INT_PTR CALLBACK InvalidPage(HWND page, UINT msg, WPARAM, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg != WM_NOTIFY) return FALSE;
+    auto* n = reinterpret_cast<NMHDR*>(lParam);
+    heard.push_back(Text(page) + " " + CodeName(n->code));
+    Answer(page, n->code == PSN_APPLY ? PSNRET_INVALID : 0);
+    return TRUE;
+}
+
+TEST_F(Sheets, PagesComeAndGoAndCountTheirParentAndAnInvalidPageIsShown) {
+    UINT live = 0;
+    PROPSHEETPAGEA rec{};
+    rec.dwSize = sizeof rec;
+    rec.dwFlags = PSP_USEREFPARENT | PSP_PREMATURE;
+    rec.pszTemplate = MAKEINTRESOURCE(IDD_GENERAL);
+    rec.pfnDlgProc = InvalidPage;
+    rec.pcRefParent = &live;
+    HPROPSHEETPAGE first = CreatePropertySheetPageA(&rec);
+    EXPECT_EQ(live, 1u);
+    HPROPSHEETPAGE handles[1] = {ForeignPage()};
+    PROPSHEETHEADERA header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_MODELESS;
+    header.pszCaption = "Pages";
+    header.nPages = 1;
+    header.phpage = handles;
+    auto sheet = HWND(static_cast<uint32_t>(PropertySheetA(&header)));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(SendMessageA(sheet, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(first)));
+    EXPECT_EQ(Text(PropSheet_GetCurrentPageHwnd(sheet)), "Advanced");
+    // OK: the added page (made at once, PSP_PREMATURE) refuses as invalid, so the sheet
+    // shows it and stays.
+    heard.clear();
+    PropSheet_PressButton(sheet, PSBTN_OK);
+    MSG msg;
+    while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    EXPECT_EQ(Text(PropSheet_GetCurrentPageHwnd(sheet)), "General");
+    EXPECT_EQ(heard, (std::vector<std::string>{"Advanced killactive", "Advanced apply ok",
+                                               "General apply", "General setactive"}));
+    // The foreign page goes; the sheet keeps the other.
+    EXPECT_TRUE(SendMessageA(sheet, PSM_REMOVEPAGE, 0, 0));
+    EXPECT_FALSE(SendMessageA(sheet, PSM_REMOVEPAGE, 0, 0));  // not the last one
+    EXPECT_EQ(Text(PropSheet_GetCurrentPageHwnd(sheet)), "General");
+    DestroyWindow(sheet);
+    EXPECT_EQ(live, 0u);
+}
+
 uint32_t Pixel(COLORREF c) {
     return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }
