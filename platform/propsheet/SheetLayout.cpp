@@ -49,7 +49,7 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-struct ButtonSpec {
+struct ButtonPlace {
     int id;
     const char* text;
     DWORD style;
@@ -58,8 +58,8 @@ struct ButtonSpec {
 };
 
 // The frame's buttons in template order, with their places (dialog units).
-std::vector<ButtonSpec> Buttons(const Sheet& sheet, short clientW) {
-    std::vector<ButtonSpec> out;
+std::vector<ButtonPlace> Buttons(const Sheet& sheet, short clientW) {
+    std::vector<ButtonPlace> out;
     bool help = sheet.flags & PSH_HASHELP;
     short x = static_cast<short>(clientW - kMargin - kButtonW);
     auto add = [&](int id, const char* text, DWORD style) {
@@ -127,7 +127,7 @@ void Line(HDC dc, int colour, int x0, int y0, int x1, int y1) {
 std::vector<unsigned char> BuildFrameTemplate(const Sheet& sheet, const std::string& caption) {
     short w, h, buttonsY;
     FrameUnits(sheet, &w, &h, &buttonsY);
-    std::vector<ButtonSpec> buttons = Buttons(sheet, w);
+    std::vector<ButtonPlace> buttons = Buttons(sheet, w);
     TemplateWriter out;
     out.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK |
               DS_CENTER | WS_CLIPCHILDREN);
@@ -142,7 +142,7 @@ std::vector<unsigned char> BuildFrameTemplate(const Sheet& sheet, const std::str
     out.Text(caption);
     out.Word(8);
     out.Text("MS Shell Dlg");
-    for (const ButtonSpec& b : buttons) {
+    for (const ButtonPlace& b : buttons) {
         out.AlignDword();
         DWORD style = WS_CHILD | WS_TABSTOP | b.style | (b.hidden ? 0 : WS_VISIBLE);
         if (b.id == buttons.front().id) style |= WS_GROUP;
