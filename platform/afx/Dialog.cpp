@@ -156,8 +156,8 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
         for (const AFX_MSGMAP* map = GetMessageMap(); map;
              map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
             for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfnCall; ++e) {
-                if (e->nMessage != WM_NOTIFY || e->nCode != hdr->code || hdr->idFrom < e->nID ||
-                    hdr->idFrom > e->nLastID)
+                if (e->pnRegistered != &qw::afx::kNotifyEntry || e->nCode != hdr->code ||
+                    hdr->idFrom < e->nID || hdr->idFrom > e->nLastID)
                     continue;
                 LRESULT result = 0;
                 e->pfnCall(this, reinterpret_cast<WPARAM>(&result), lParam);

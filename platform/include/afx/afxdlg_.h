@@ -53,6 +53,9 @@ struct HelpInfoCall {
         return (t->*pfn)(reinterpret_cast<HELPINFO*>(l));
     }
 };
+// Marks ON_NOTIFY's entries: as a registered message that holds no number, so that only a
+// dialog's own search by code and id finds them.
+inline constexpr UINT kNotifyEntry = 0;
 // ON_NOTIFY's handler: void (NMHDR*, LRESULT*); the result starts at 0.
 struct NotifyCall {
     using Handler = void(NMHDR*, LRESULT*);
@@ -82,7 +85,7 @@ struct NotifyCall {
      static_cast<UINT>(code),          \
      static_cast<UINT>(id),            \
      static_cast<UINT>(id),            \
-     nullptr,                          \
+     &::qw::afx::kNotifyEntry,         \
      &::qw::afx::Dispatch<ThisClass, ::qw::afx::NotifyCall, memberFxn>},
 
 #define ON_WM_HELPINFO() QW_ON_MESSAGE_KIND(WM_HELP, HelpInfoCall, &ThisClass::OnHelpInfo)

@@ -83,6 +83,11 @@ public:
         CDialog::OnOK();
     }
     void OnCheck() { heard.push_back("check clicked"); }
+    void OnSelChange() { heard.push_back("selchange"); }
+    void OnSwatchClick(NMHDR* hdr, LRESULT* result) {
+        heard.push_back("notify " + std::to_string(hdr->idFrom));
+        *result = 7;
+    }
     BOOL OnHelpInfo(HELPINFO* info) {
         heard.push_back("help " + std::to_string(info->iCtrlId));
         return TRUE;
@@ -96,6 +101,8 @@ protected:
 BEGIN_MESSAGE_MAP(CNameDlg, CDialog)
 ON_BN_CLICKED(IDC_CHECK_NAME, &CNameDlg::OnCheck)
 ON_WM_HELPINFO()
+ON_CBN_SELCHANGE(IDC_NAME_EDIT, &CNameDlg::OnSelChange)
+ON_NOTIFY(0U - 2U, IDC_SWATCH, &CNameDlg::OnSwatchClick)
 END_MESSAGE_MAP()
 
 class DialogClasses : public ::testing::Test {
@@ -150,6 +157,16 @@ TEST_F(DialogClasses, ModelessDialogLivesUntilDestroyed) {
     ASSERT_TRUE(dlg.Create(IDD_NAME));
     EXPECT_EQ(heard, std::vector<std::string>{"init"});
     EXPECT_TRUE(::IsWindow(dlg.m_hWnd));
+    // A control's notifications reach the map by code and id; a WM_NOTIFY's answer is the
+    // handler's result.
+    HWND edit = ::GetDlgItem(dlg.m_hWnd, IDC_NAME_EDIT);
+    ::SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_NAME_EDIT, CBN_SELCHANGE),
+                   static_cast<LPARAM>(static_cast<uint32_t>(edit)));
+    NMHDR hdr{::GetDlgItem(dlg.m_hWnd, IDC_SWATCH), IDC_SWATCH, 0U - 2U};
+    EXPECT_EQ(::SendMessageA(dlg.m_hWnd, WM_NOTIFY, IDC_SWATCH, reinterpret_cast<LPARAM>(&hdr)), 7);
+    hdr.idFrom = IDC_CHECK_NAME;  // another control's: not this handler's
+    ::SendMessageA(dlg.m_hWnd, WM_NOTIFY, IDC_CHECK_NAME, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(heard, (std::vector<std::string>{"init", "selchange", "notify 303"}));
     HWND hwnd = dlg.m_hWnd;
     EXPECT_TRUE(dlg.DestroyWindow());
     EXPECT_FALSE(::IsWindow(hwnd));
