@@ -515,7 +515,8 @@ void CMainFrame::UpdateTray() {
 }
 
 void CMainFrame::RefreshTray() {
-    if (m_pTrayIcon) m_pTrayIcon->Refresh(m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge, TRUE);
+    if (m_pTrayIcon)
+        m_pTrayIcon->Refresh(m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge, TRUE);
 }
 
 void CMainFrame::DeleteTray() {
@@ -558,9 +559,13 @@ void CMainFrame::OpenApplet(int nPage) {
     if (result.value <= 32) AQW_TRACE(AQW_TRACE_LEVEL_OS);
 }
 
-void CMainFrame::OnAppletBasic() { OpenApplet(0); }
+void CMainFrame::OnAppletBasic() {
+    OpenApplet(0);
+}
 
-void CMainFrame::OnAppletActions() { OpenApplet(1); }
+void CMainFrame::OnAppletActions() {
+    OpenApplet(1);
+}
 
 void CMainFrame::OnHelpFile() {
     char windows[MAX_PATH];
@@ -580,7 +585,9 @@ void CMainFrame::OnAbout() {
     AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
 }
 
-void CMainFrame::OnProfileCommand(UINT nID) { OnProfileChange(nID, kProfileSelected); }
+void CMainFrame::OnProfileCommand(UINT nID) {
+    OnProfileChange(nID, kProfileSelected);
+}
 
 // ---- Helpers ----
 

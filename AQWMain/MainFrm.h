@@ -5,12 +5,12 @@
 
 #include <afxwin.h>
 
+#include <memory>
+
 #include "APwrReg.h"
 #include "Addin.h"
 #include "Policy.h"
 #include "TrayIcon.h"
-
-#include <memory>
 
 // Timers of the main window.
 #define TIMER_SESSION_RETRY 2  // the session registration, 1000 ms

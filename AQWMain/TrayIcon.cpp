@@ -5,8 +5,8 @@
 #include <errhandlingapi.h>
 #include <libloaderapi.h>
 #include <synchapi.h>
-#include <wingdi.h>
 #include <winerror.h>
+#include <wingdi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +37,9 @@ constexpr COLORREF kSeparatorFill = RGB(80, 80, 100);
 constexpr int kStripWidth = 25;
 constexpr int kItemHeight = 21;
 
-HINSTANCE Resources() { return GetModuleHandleA(nullptr); }
+HINSTANCE Resources() {
+    return GetModuleHandleA(nullptr);
+}
 
 HICON LoadPicture(UINT nID, int cx, int cy) {
     HICON icon = static_cast<HICON>(
@@ -427,7 +429,7 @@ void CTrayIcon::DrawBackground(HDC hDC, const RECT& rc, COLORREF crBack, BOOL bS
 }
 
 void CTrayIcon::DrawItemText(HDC hDC, const RECT& rc, int nLeft, HFONT hFont, LPCSTR pszText,
-                         COLORREF crText, UINT uFormat) {
+                             COLORREF crText, UINT uFormat) {
     LONG height = hFont == m_hBoldFont ? m_lBoldFontHeight : m_lMenuFontHeight;
     HGDIOBJ old = hFont ? SelectObject(hDC, hFont) : HGDIOBJ();
     SetBkMode(hDC, TRANSPARENT);
@@ -510,7 +512,7 @@ BOOL CTrayIcon::DrawItem(const DRAWITEMSTRUCT* pDraw) {
                 GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND);
             }
             DrawItemText(hDC, rc, rc.left + 32, id == ID_TRAY_SETTINGS ? m_hBoldFont : m_hMenuFont,
-                     text, colour, 0);
+                         text, colour, 0);
             return TRUE;
         }
         default:

@@ -70,7 +70,7 @@ private:
 
     void DrawBackground(HDC hDC, const RECT& rc, COLORREF crBack, BOOL bSelected, BOOL bStrip);
     void DrawItemText(HDC hDC, const RECT& rc, int nLeft, HFONT hFont, LPCSTR pszText,
-                  COLORREF crText, UINT uFormat);
+                      COLORREF crText, UINT uFormat);
 
     HWND m_hMainWnd;
     BOOL m_bAdded = FALSE;
