@@ -138,7 +138,9 @@ TEST_F(ResidentTray, TheLeftMenuIsDrawnByItsTable) {
     const int title = kBorder, sep = title + 21, basic = sep + 4, actions = basic + 25,
               header = actions + 25, first = header + 21;
     const int left = kBorder;
-    Screenshot shot = ShotWhen(menu, left + 20, basic + 2, Rgb(106, 175, 173));
+    // Drawn whole once the last profile's strip is there.
+    const int last = first + 21 * (m.Store().GetProfileCount() - 1);
+    Screenshot shot = ShotWhen(menu, left + 5, last + 2, Rgb(181, 181, 181));
     shot.Keep("tray-left-menu");
     EXPECT_EQ(shot.Width(), kWidth + 2 * kBorder);
     struct Spot {
@@ -177,7 +179,9 @@ TEST_F(ResidentTray, TheLeftMenuIsDrawnByItsTable) {
 TEST_F(ResidentTray, TheRightMenuOffersHibernationHelpAboutAndSettings) {
     HWND menu = Open("right");
     ASSERT_TRUE(menu);
-    Screenshot shot = ShotWhen(menu, kBorder + 5, kBorder + 2, Rgb(181, 181, 181));
+    // Rows: the hibernation popup 21, separator 4, help 21, About 21, separator 4, settings.
+    const int settings = kBorder + 21 + 4 + 21 + 21 + 4;
+    Screenshot shot = ShotWhen(menu, kBorder + 5, settings + 2, Rgb(181, 181, 181));
     shot.Keep("tray-right-menu");
     EXPECT_EQ(shot.Width(), 200 + 2 * kBorder);
     ASSERT_EQ(Choose("Настройки"), 0);
