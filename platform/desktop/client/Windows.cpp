@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "desktop/client/Atoms.h"
+#include "desktop/client/Focus.h"
 #include "desktop/client/Geometry.h"
 #include "desktop/client/Hierarchy.h"
 #include "desktop/client/Hooks.h"
@@ -20,6 +21,12 @@
 
 namespace qw::desktop {
 namespace {
+
+// The desktop keeps a control's id for other processes (GetWindowLongPtr, the scripted user).
+void PublishId(ThreadQueue& q, HWND hwnd, LONG_PTR id) {
+    proto::SetStyleReply reply;
+    q.Call(proto::SetStyleRequest{hwnd, 2, static_cast<uint32_t>(id)}, &reply);
+}
 
 // The facts of a live window, or false with ERROR_INVALID_WINDOW_HANDLE set.
 bool Lookup(ThreadQueue& q, HWND hwnd, WindowFacts* facts) {
@@ -48,7 +55,8 @@ BOOL ShowOwn(HWND hwnd, int cmd) {
         SendToOwnProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!q.Facts(hwnd, &f)) return was ? TRUE : FALSE;
         PlaceOwn(hwnd, HWND(), 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER |
+                     (focus::ActivatesWhenShown(cmd) ? 0 : SWP_NOACTIVATE) |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
     if (show && q.Facts(hwnd, &f) && ChangesMinMax(f.style, cmd)) MinMaxOwn(hwnd, cmd);
@@ -166,6 +174,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     if (dwStyle & WS_CHILD) w->id = static_cast<LONG_PTR>(hMenu.value);
     LocalWindows::Add(w);
+    // Other processes find a control by its id (the scripted user, a guard).
+    if (w->id != 0) PublishId(q, hwnd, w->id);
 
     CREATESTRUCTA cs{lpParam,
                      hInstance,
@@ -413,6 +423,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
             return static_cast<LONG>(f.exStyle);
         case GWLP_HWNDPARENT:
             return (f.style & WS_CHILD) ? f.parent : f.owner;
+        case GWLP_ID:
+            if (!LocalWindows::Find(hWnd)) return static_cast<LONG_PTR>(f.id);
+            break;
         default:
             break;
     }
@@ -480,6 +493,16 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
+    }
+    if (nIndex == GWLP_ID) {
+        LONG_PTR previous;
+        {
+            std::lock_guard guard(LocalWindows::Lock());
+            previous = w->id;
+            w->id = dwNewLong;
+        }
+        PublishId(q, hWnd, dwNewLong);
+        return previous;
     }
     std::lock_guard guard(LocalWindows::Lock());
     LONG_PTR old = 0;

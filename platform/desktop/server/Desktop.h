@@ -12,6 +12,7 @@
 #include "desktop/server/Boxes.h"
 #include "desktop/server/Client.h"
 #include "desktop/server/EventHooks.h"
+#include "desktop/server/InputState.h"
 #include "desktop/server/MachineState.h"
 #include "desktop/server/RemoteHooks.h"
 #include "desktop/server/Screen.h"
@@ -25,7 +26,13 @@ namespace qw::desktop::server {
 
 class Desktop {
 public:
-    Desktop(SharedWindows& shared, ServerLog& log) : shared(shared), log(log), windows(shared) {}
+    Desktop(SharedWindows& shared, ServerLog& log) : shared(shared), log(log), windows(shared) {
+        // The mouse finds a window with a region only inside it.
+        input.inRegion = [this](uint32_t hwnd, int32_t x, int32_t y) {
+            const ServerWindow* w = windows.Find(hwnd);
+            return w == nullptr || screen.InRegion(hwnd, w->windowRect, POINT{x, y});
+        };
+    }
 
     SharedWindows& shared;
     ServerLog& log;
@@ -38,6 +45,7 @@ public:
     Boxes boxes;              // message boxes waiting for the machine's user
     MachineState machine;     // the hardware and the OS power side
     Screen screen;            // the windows' surfaces and regions
+    InputState input;         // the cursor, the keys, focus, activation and capture
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
     // cx, cy (server/Placement.h) and tells the hooks.

@@ -961,3 +961,6 @@ WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 #define GetMessage GetMessageA
 #define PeekMessage PeekMessageA
 #define DispatchMessage DispatchMessageA
+
+// Input: mouse and keyboard messages, focus, activation, capture, key state.
+#include "winuser_input.h"
