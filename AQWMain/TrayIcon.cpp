@@ -14,7 +14,6 @@
 
 #include "AQWMainCtl.h"
 #include "AQWTrace.h"
-#include "CursorPoint.h"
 #include "HibernationSpace.h"
 #include "resource.h"
 
@@ -250,7 +249,8 @@ void CTrayIcon::ShowMenu(BOOL bLeft) {
     HMENU popup = bLeft ? BuildLeftMenu() : BuildRightMenu();
     if (!popup) return;
     if (!SetForegroundWindow(m_hMainWnd)) AQW_TRACE(AQW_TRACE_LEVEL_OS);
-    POINT pt = TrayMenuPoint();
+    POINT pt{};
+    if (!GetCursorPos(&pt)) AQW_TRACE(AQW_TRACE_LEVEL_OS);
     if (!TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hMainWnd,
                         nullptr) &&
         GetLastError() != ERROR_POPUP_ALREADY_ACTIVE && GetLastError() != 0)

@@ -64,14 +64,28 @@ protected:
     bool MenuGone() {
         return WaitUntil([] { return !FindWindowA("#32768", nullptr); });
     }
-    // The menu window as it shows, once the pixel at (x, y) has become `rgb`.
+    // The menu window as it shows once the pixel at (x, y) has become `rgb` and the
+    // drawing has come to rest (two pictures alike).
     Screenshot ShotWhen(HWND menu, int x, int y, uint32_t rgb) {
         Screenshot shot = Screenshot::Take(menu);
         WaitUntil([&] {
             shot = Screenshot::Take(menu);
             return shot.Pixel(x, y) == rgb;
         });
+        WaitUntil([&] {
+            Screenshot next = Screenshot::Take(menu);
+            bool same = Same(shot, next);
+            shot = next;
+            return same;
+        });
         return shot;
+    }
+    static bool Same(const Screenshot& a, const Screenshot& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+        return true;
     }
 
     ResidentMachine m;
