@@ -85,6 +85,7 @@ BOOL CTrayIcon::Notify(DWORD dwMessage) {
     // A busy shell answers with a time-out; an add it timed out on may have been made
     // after all, which a modify then finds.
     for (int retry = 0;; ++retry) {
+        SetLastError(ERROR_SUCCESS);
         if (Shell_NotifyIconA(dwMessage, &m_Data)) return TRUE;
         if (GetLastError() != ERROR_TIMEOUT || retry == kNotifyRetries) {
             AQW_TRACE(AQW_TRACE_LEVEL_OS);

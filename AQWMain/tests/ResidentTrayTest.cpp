@@ -216,5 +216,18 @@ TEST_F(TrayWithoutHibernation, TheRightMenuHasNoHibernationEntry) {
     EXPECT_TRUE(MenuGone());
 }
 
+class BusyShell : public ResidentTray {
+protected:
+    BusyShell() : ResidentTray("faults.tray_timeouts = 1") {}
+};
+
+TEST_F(BusyShell, AnAddThatTimedOutIsFoundByTheModifyAfterIt) {
+    // The add took effect though it timed out; a second later the modify finds the icon.
+    EXPECT_NE(TrayList().find("icon AQWMain.exe,-128"), std::string::npos);
+    EXPECT_EQ(m.Machine().ReadFile("machine.ini").find("tray_timeouts = 1"), std::string::npos);
+    for (const std::string& trace : m.Traces())
+        EXPECT_EQ(trace.find("TrayIcon.cpp"), std::string::npos) << trace;
+}
+
 }  // namespace
 }  // namespace aqwmain::test
