@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AQWMain.h"
 #include "AQWMainCtl.h"
 #include "AQWMessages.h"
 #include "AQWTrace.h"
@@ -140,6 +141,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (!m_Policy.Apply(TRUE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     UpdateTray();
+    if (LinkAllowed()) AppLink().Start(m_hWnd);
     return 0;
 }
 
@@ -156,6 +158,7 @@ void CMainFrame::OnEndSession(BOOL bEnding) {
 void CMainFrame::ShutDown() {
     if (m_bShutDown) return;
     m_bShutDown = TRUE;
+    AppLink().Stop();
     if (!m_Policy.SetProcessorLevel(0)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     DeleteTray();
     if (!m_Policy.m_AlarmJobMover.Park(m_Policy.GetAppliedID())) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
@@ -206,6 +209,8 @@ void CMainFrame::RegisterSession() {
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == TIMER_SESSION_RETRY)
         RegisterSession();
+    else if (nIDEvent == TIMER_APP_ASSOC)
+        AppLink().Tick();
     else if (nIDEvent == TIMER_TRAY_LEFT || nIDEvent == TIMER_TRAY_RIGHT)
         m_pTrayIcon ? m_pTrayIcon->OnClickTimer(nIDEvent) : (void)KillTimer(nIDEvent);
     else
@@ -258,6 +263,7 @@ UINT CMainFrame::OnPowerBroadcast(UINT nPowerEvent, UINT) {
             m_bSuspendQuery = FALSE;
             break;
         case PBT_APMSUSPEND:
+            AppLink().Stop();
             if (!m_bSuspendQuery && !m_Policy.SetProcessorLevel(0))
                 AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             break;
@@ -265,6 +271,7 @@ UINT CMainFrame::OnPowerBroadcast(UINT nPowerEvent, UINT) {
         case PBT_APMRESUMESUSPEND:
             m_bSuspendQuery = FALSE;
             AQWExistence();
+            AppLink().Start(m_hWnd);
             PowerState(true);
             break;
         case PBT_APMPOWERSTATUSCHANGE:
@@ -283,9 +290,21 @@ void CMainFrame::PowerState(bool bFull) {
     if (ulSource != m_Policy.m_ulPowerSource) {
         m_Policy.m_ulPowerSource = ulSource;
         // During peak shift or with the profile manager the active profile is theirs.
-        if (AutoChangeOn() && m_Policy.m_ulPeakShift == PEAK_SHIFT_NONE &&
-            !m_AddinLink.IsPresent()) {
-            if (!m_Policy.SelectStandard()) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        bool bAuto = AutoChangeOn() && LinkAllowed();
+        if (bAuto && !m_Policy.SelectStandard()) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        // A linked program in the front keeps (or now gets) its profile.
+        bool bLinkSwitched = false;
+        if (LinkAllowed()) {
+            if (HWND foreground = ::GetForegroundWindow()) {
+                if (USHORT usID = AppLink().Evaluate(foreground)) {
+                    AppLink().SwitchTo(usID);
+                    bLinkSwitched = true;
+                } else {
+                    bLinkSwitched = AppLink().SwitchBack();
+                }
+            }
+        }
+        if (bAuto && !bLinkSwitched) {
             if (!m_Policy.Apply(FALSE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             bFull = false;
         }
@@ -352,6 +371,7 @@ LRESULT CMainFrame::OnProfileChange(WPARAM wParam, LPARAM lParam) {
         m_AddinLink.Notify(VPM_NOTIFY_PROFILE_DELETED, usProfileID);
         return 0;
     }
+    if (lParam == kProfileProperties) AppLink().Start(m_hWnd);  // its links may differ now
     if (!ProfileExists(usProfileID)) return 0;
     if (usProfileID == m_Policy.GetAppliedID())
         m_AddinLink.Notify(VPM_NOTIFY_PROFILE_REAPPLIED);
@@ -442,10 +462,12 @@ LRESULT CMainFrame::OnProfileManager(WPARAM wParam, LPARAM lParam) {
         case PM_LEFT:
             if (!m_AddinLink.SetPresent(FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             UpdateTray();
+            AppLink().Start(m_hWnd);
             return 1;
         case PM_ARRIVED:
             if (!m_AddinLink.SetPresent(TRUE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             DeleteTray();
+            AppLink().Stop();
             return 1;
         case PM_DUPLICATE: {
             USHORT usActive = 0, usNew = 0;
@@ -483,9 +505,11 @@ LRESULT CMainFrame::OnPeakShift(WPARAM wParam, LPARAM) {
     switch (wParam) {
         case 1:
         case 2:
+            AppLink().Stop();
             ulMode = static_cast<DWORD>(wParam);
             break;
         case 3:
+            AppLink().Start(m_hWnd);
             ulMode = PEAK_SHIFT_NONE;
             break;
         default:
@@ -590,6 +614,14 @@ void CMainFrame::OnProfileCommand(UINT nID) {
 }
 
 // ---- Helpers ----
+
+CAppAssoc& CMainFrame::AppLink() {
+    return static_cast<CAQWMainApp*>(AfxGetApp())->m_AppAssoc;
+}
+
+bool CMainFrame::LinkAllowed() {
+    return m_Policy.m_ulPeakShift == PEAK_SHIFT_NONE && !m_AddinLink.IsPresent();
+}
 
 bool CMainFrame::ProfileExists(USHORT usProfileID) {
     AQW_PROFILE profile{};

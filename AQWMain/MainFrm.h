@@ -9,6 +9,7 @@
 
 #include "APwrReg.h"
 #include "Addin.h"
+#include "AppAssoc.h"
 #include "Policy.h"
 #include "TrayIcon.h"
 
@@ -81,6 +82,9 @@ private:
     void DeleteTray();
     // The applet on one of its pages, through the Control Panel.
     void OpenApplet(int nPage);
+    // The application link the application object owns.
+    CAppAssoc& AppLink();
+    bool LinkAllowed();  // no peak shift and no profile manager
 
     BOOL m_bPowerEvents = TRUE;  // off while the console session is disconnected
     BOOL m_bSuspendQuery = FALSE;
