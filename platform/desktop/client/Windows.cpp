@@ -14,6 +14,7 @@
 #include "desktop/client/InternalSends.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/MinMax.h"
+#include "desktop/client/SystemClasses.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/UpdateRegions.h"
 #include "desktop/client/WindowProcedures.h"
@@ -155,6 +156,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return HWND();
     }
     auto cls = LocalWindows::FindClass(qw::codepage::FoldAnsi(name), hInstance);
+    if (!cls && RegisterMissingSystemClasses())
+        cls = LocalWindows::FindClass(qw::codepage::FoldAnsi(name), hInstance);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return HWND();

@@ -964,3 +964,6 @@ WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 
 // Input: mouse and keyboard messages, focus, activation, capture, key state.
 #include "winuser_input.h"
+
+// Dialogs and the standard controls.
+#include "winuser_dialogs.h"
