@@ -22,6 +22,7 @@
 #include "AQWMainCtl.h"
 #include "AQWMessages.h"
 #include "AQWTrace.h"
+#include "AboutDlg.h"
 #include "HibernationSpace.h"
 #include "Qualify.h"
 #include "resource.h"
@@ -605,8 +606,7 @@ void CMainFrame::OnHelpFile() {
 }
 
 void CMainFrame::OnAbout() {
-    // The About box comes with the dialog manager.
-    AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    ShowAboutBox(m_hWnd);
 }
 
 void CMainFrame::OnProfileCommand(UINT nID) {

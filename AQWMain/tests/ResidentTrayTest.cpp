@@ -203,6 +203,20 @@ TEST_F(ResidentTray, TheRightMenuOffersHibernationHelpAboutAndSettings) {
     EXPECT_NE(AppletOpened()[0].find("page=0"), std::string::npos);
 }
 
+TEST_F(ResidentTray, TheAboutBoxShowsTheInstalledVersionUntilOK) {
+    Open("right");
+    ASSERT_EQ(Choose("О программе"), 0);
+    const std::string box = "#32770:О программе ARVENTO Quellwatt";
+    ASSERT_EQ(m.Quellwatt({"ui", "wait", box}).exitCode, 0);
+    char version[64] = {};
+    DWORD size = sizeof version;
+    ASSERT_TRUE(m.Store().GetAqwVersion(version, &size));
+    EXPECT_EQ(m.Quellwatt({"ui", "text", box + "/#1001"}).out, std::string(version) + "\n");
+    Screenshot::Take(FindWindowA("#32770", nullptr)).Keep("tray-about-box");
+    ASSERT_EQ(m.Quellwatt({"ui", "click", box + "/Button:OK"}).exitCode, 0);
+    EXPECT_EQ(m.Quellwatt({"ui", "wait", box, "--gone"}).exitCode, 0);
+}
+
 class TrayWithoutHibernation : public ResidentTray {
 protected:
     TrayWithoutHibernation() : ResidentTray("power.s4 = 0") {}
