@@ -92,6 +92,7 @@ ON_REGISTERED_MESSAGE(WM_AQW_PROFILE_MANAGER, &CMainFrame::OnProfileManager)
 ON_REGISTERED_MESSAGE(WM_PEAK_SHIFT, &CMainFrame::OnPeakShift)
 ON_COMMAND(ID_HIBERNATION_TOGGLE, &CMainFrame::OnHibernationToggle)
 ON_MESSAGE(WM_TRAY_CALLBACK, &CMainFrame::OnTrayCallback)
+ON_MESSAGE(WM_HOTKEY_UTILITY, &CMainFrame::OnHotKey)
 ON_REGISTERED_MESSAGE(WM_TASKBAR_CREATED, &CMainFrame::OnTaskbarCreated)
 ON_WM_MEASUREITEM()
 ON_WM_DRAWITEM()
@@ -141,6 +142,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         !m_Policy.SelectStandard())
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (!m_Policy.Apply(TRUE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    CreateHotKey();
     UpdateTray();
     if (LinkAllowed()) AppLink().Start(m_hWnd);
     return 0;
@@ -162,6 +164,7 @@ void CMainFrame::ShutDown() {
     AppLink().Stop();
     if (!m_Policy.SetProcessorLevel(0)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     DeleteTray();
+    DeleteHotKey();
     if (!m_Policy.m_AlarmJobMover.Park(m_Policy.GetAppliedID())) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (m_hSessionLibrary && IsNtAfterWindows2000()) {
         auto unregister = reinterpret_cast<WTS_UNREGISTER>(
@@ -462,11 +465,13 @@ LRESULT CMainFrame::OnProfileManager(WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
         case PM_LEFT:
             if (!m_AddinLink.SetPresent(FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+            CreateHotKey();
             UpdateTray();
             AppLink().Start(m_hWnd);
             return 1;
         case PM_ARRIVED:
             if (!m_AddinLink.SetPresent(TRUE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+            DeleteHotKey();
             DeleteTray();
             AppLink().Stop();
             return 1;
@@ -553,6 +558,21 @@ void CMainFrame::DeleteTray() {
 LRESULT CMainFrame::OnTrayCallback(WPARAM, LPARAM lParam) {
     if (m_pTrayIcon)
         m_pTrayIcon->OnCallback(lParam, m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge);
+    return 0;
+}
+
+void CMainFrame::CreateHotKey() {
+    if (m_pHotKeyDlg) return;
+    m_pHotKeyDlg = std::make_unique<CHotKeyDlg>();
+    if (!m_pHotKeyDlg->Create(m_hWnd)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+}
+
+void CMainFrame::DeleteHotKey() {
+    m_pHotKeyDlg.reset();
+}
+
+LRESULT CMainFrame::OnHotKey(WPARAM wParam, LPARAM) {
+    if (m_pHotKeyDlg) m_pHotKeyDlg->OnKey(wParam);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "APwrReg.h"
 #include "Addin.h"
 #include "AppAssoc.h"
+#include "HotKeyDlg.h"
 #include "Policy.h"
 #include "TrayIcon.h"
 
@@ -55,6 +56,7 @@ protected:
     afx_msg LRESULT OnPeakShift(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHibernationToggle();
     afx_msg LRESULT OnTrayCallback(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
@@ -80,6 +82,8 @@ private:
     void UpdateTray();
     void RefreshTray();
     void DeleteTray();
+    void CreateHotKey();
+    void DeleteHotKey();
     // The applet on one of its pages, through the Control Panel.
     void OpenApplet(int nPage);
     // The application link the application object owns.
@@ -95,4 +99,5 @@ private:
     CRegistry m_Registry;
     HMODULE m_hSessionLibrary{};
     std::unique_ptr<CTrayIcon> m_pTrayIcon;
+    std::unique_ptr<CHotKeyDlg> m_pHotKeyDlg;
 };
