@@ -13,6 +13,7 @@
 
 #include "AQWMessages.h"
 #include "ResidentMachine.h"
+#include "kernel/CodePage.h"
 #include "kernel/WinPath.h"
 #include "testsupport/Screenshot.h"
 
@@ -97,6 +98,12 @@ TEST_F(HotKey, TheProfileKeyShowsThePopupInTheMiddleWithoutTakingTheFocus) {
     EXPECT_NEAR((r.left + r.right) / 2, 512, 2);
     EXPECT_NEAR((r.top + r.bottom) / 2, 384, 2);
     EXPECT_EQ(GetForegroundWindow(), editor);
+    // The active profile is selected, its name below the icons.
+    ASSERT_TRUE(WaitUntil([&] { return FrameAt(0) == "#000088"; })) << FrameAt(0);
+    AQW_PROFILE active{};
+    ASSERT_TRUE(m.Store().ReadProfile(m.ActiveID(), &active));
+    EXPECT_EQ(m.Quellwatt({"ui", "text", "#32770/#1005"}).out,
+              qw::codepage::AnsiToUtf8(active.Name) + "\n");
     Screenshot::Take().Keep("hotkey-popup");
     // A release does nothing; another key hides the popup and chooses.
     USHORT before = m.ActiveID();
