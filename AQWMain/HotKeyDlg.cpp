@@ -61,21 +61,32 @@ int CHotKeyDlg::SlotOf(int index, int count, int slots) {
 }
 
 BOOL CHotKeyDlg::Create(HWND hMainWnd) {
-    if (m_hWnd) return TRUE;
+    if (m_bCreated) return TRUE;
     m_hMainWnd = hMainWnd;
     m_nProfileChange = RegisterWindowMessageA(AQW_MSG_PROFILE_CHANGE);
-    m_hWnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_HOTKEY), hMainWnd,
+    if (HWND utility = FindUtility())
+        if (!::PostMessageA(utility, WM_USER, m_hMainWnd.value, 0)) AQW_TRACE(AQW_TRACE_LEVEL_OS);
+    m_bCreated = TRUE;
+    return TRUE;
+}
+
+// The dialog's window is made when it first shows: laying out a dialog loads the fonts
+// and the drawing, which a resident program that may never show it should not carry.
+BOOL CHotKeyDlg::MakeWindow() {
+    if (m_hWnd) return TRUE;
+    m_hWnd = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_HOTKEY), m_hMainWnd,
                                 &CHotKeyDlg::DialogProc, reinterpret_cast<LPARAM>(this));
     if (!m_hWnd) AQW_TRACE(AQW_TRACE_LEVEL_OS);
     return m_hWnd != HWND();
 }
 
 void CHotKeyDlg::Destroy() {
-    if (!m_hWnd) return;
+    if (!m_bCreated) return;
+    m_bCreated = FALSE;
     if (HWND utility = FindUtility())
         if (!::PostMessageA(utility, WM_USER + 1, m_hMainWnd.value, 0))
             AQW_TRACE(AQW_TRACE_LEVEL_OS);
-    if (!DestroyWindow(m_hWnd)) AQW_TRACE(AQW_TRACE_LEVEL_OS);
+    if (m_hWnd && !DestroyWindow(m_hWnd)) AQW_TRACE(AQW_TRACE_LEVEL_OS);
     m_hWnd = HWND();
     ClearEntries();
     m_bVisible = FALSE;
@@ -117,8 +128,6 @@ void CHotKeyDlg::OnInitDialog() {
     } else {
         AQW_TRACE(AQW_TRACE_LEVEL_OS);
     }
-    if (HWND utility = FindUtility())
-        if (!::PostMessageA(utility, WM_USER, m_hMainWnd.value, 0)) AQW_TRACE(AQW_TRACE_LEVEL_OS);
 }
 
 void CHotKeyDlg::OnKey(WPARAM wParam) {
@@ -140,7 +149,10 @@ void CHotKeyDlg::ClearEntries() {
 }
 
 void CHotKeyDlg::Show() {
-    if (!m_hWnd) return;
+    if (!m_bCreated) return;
+    // Nothing to choose from: no popup, and nothing is switched.
+    if (m_Registry.GetProfileCount() == 0) return;
+    if (!MakeWindow()) return;
     for (int i = 0; i < kMaxSlots; ++i)
         ::SendDlgItemMessageA(m_hWnd, kFirstIcon + i, STM_SETICON, 0, 0);
     ClearEntries();

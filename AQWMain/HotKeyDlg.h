@@ -24,7 +24,8 @@ public:
     CHotKeyDlg& operator=(const CHotKeyDlg&) = delete;
     ~CHotKeyDlg() { Destroy(); }
 
-    // Dialog 131, hidden, owned by the main window; registers with the hot-key utility.
+    // Registers with the hot-key utility; dialog 131 (owned by the main window) is made
+    // hidden when it first shows.
     BOOL Create(HWND hMainWnd);
     void Destroy();
     HWND GetSafeHwnd() const { return m_hWnd; }
@@ -42,6 +43,7 @@ private:
     };
 
     static INT_PTR CALLBACK DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+    BOOL MakeWindow();
     void OnInitDialog();
     void OnPaint();
     void Show();
@@ -50,6 +52,7 @@ private:
     void Refresh();
     void ClearEntries();
 
+    BOOL m_bCreated = FALSE;
     HWND m_hWnd{};
     HWND m_hMainWnd{};
     UINT m_nProfileChange = 0;

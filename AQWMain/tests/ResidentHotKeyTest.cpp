@@ -144,8 +144,7 @@ TEST_F(HotKey, WithoutProfilesThereIsNoPopupAndNothingChanges) {
     Press("profile");
     Press("30");
     HWND popup = Popup();
-    ASSERT_TRUE(popup);
-    EXPECT_FALSE(IsWindowVisible(popup));
+    EXPECT_FALSE(popup && IsWindowVisible(popup));
 }
 
 }  // namespace
