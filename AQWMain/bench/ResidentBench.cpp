@@ -17,8 +17,8 @@
 #include "AQWMessages.h"
 #include "ResidentMachine.h"
 #include "desktop/client/DesktopControl.h"
+#include "desktop/client/Screenshots.h"
 #include "machine/RunningMachine.h"
-#include "testsupport/Screenshot.h"
 
 namespace {
 
@@ -110,10 +110,10 @@ void BM_TrayClickToMenuPainted(benchmark::State& state) {
         HWND menu{};
         for (;;) {
             menu = FindWindowA("#32768", nullptr);
-            if (menu) {
-                qw::test::Screenshot shot = qw::test::Screenshot::Take(menu);
-                if (shot.Height() > last && shot.Pixel(8, last + 2) == 0xB5B5B5) break;
-            }
+            qw::desktop::Picture shot;
+            if (menu && qw::desktop::TakeScreenshot(menu, &shot) == 0 && shot.height > last &&
+                shot.At(8, last + 2) == 0xB5B5B5)
+                break;
             if (Clock::now() - start > std::chrono::seconds(10)) {
                 state.SkipWithError("no menu");
                 break;
