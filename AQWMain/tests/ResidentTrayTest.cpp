@@ -190,6 +190,50 @@ TEST_F(ResidentTray, TheLeftMenuIsDrawnByItsTable) {
     EXPECT_TRUE(MenuGone());
 }
 
+class TrayWithALongName : public ResidentTray {
+protected:
+    void SetUp() override {
+        AQW_PROFILE profile{};
+        ASSERT_TRUE(m.Store().ReadProfile(3, &profile));
+        std::string name = qw::codepage::Utf8ToAnsi(
+            "Очень длинное название профиля для поездок и долгой работы от батареи");
+        std::snprintf(profile.Name, sizeof profile.Name, "%s", name.c_str());
+        USHORT id = 0;
+        ASSERT_TRUE(m.Store().AddProfile(&profile, &id));
+        ResidentTray::SetUp();
+    }
+};
+
+TEST_F(TrayWithALongName, ALongProfileNameEndsWithAnEllipsisInsideItsItem) {
+    HWND menu = Open("left");
+    ASSERT_TRUE(menu);
+    const int first = kBorder + 21 + 4 + 21 + 4 + 21 + 4 + 21;
+    const int lastRow = first + 21 * (m.Store().GetProfileCount() - 1);
+    Screenshot shot = ShotWhen(menu, kBorder + 5, lastRow + 2, Rgb(181, 181, 181));
+    shot.Keep("tray-left-menu-long-name");
+    auto dark = [&](int x, int y) {
+        uint32_t p = shot.Pixel(x, y);
+        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 384;
+    };
+    // The text's rightmost ink stays inside the item.
+    int right = 0;
+    for (int x = kBorder + 50; x < kBorder + kWidth; ++x)
+        for (int y = lastRow; y < lastRow + 21; ++y)
+            if (dark(x, y)) right = x;
+    ASSERT_GT(right, kBorder + 150);
+    EXPECT_LT(right, kBorder + kWidth - 1);
+    // It ends in dots on the baseline: the last five columns have ink in at most 3 rows,
+    // where a letter cut at the edge would reach up the whole line.
+    int rows = 0;
+    for (int y = lastRow; y < lastRow + 21; ++y) {
+        bool any = false;
+        for (int x = right - 4; x <= right; ++x) any = any || dark(x, y);
+        rows += any;
+    }
+    EXPECT_LE(rows, 3);
+    ASSERT_TRUE(PostMessageA(menu, WM_KEYDOWN, 0x1B, 0));
+}
+
 TEST_F(ResidentTray, TheRightMenuOffersHibernationHelpAboutAndSettings) {
     HWND menu = Open("right");
     ASSERT_TRUE(menu);
