@@ -28,8 +28,9 @@ BOOL CIconPair::Load(LPCSTR pszReference) {
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
         return FALSE;
     }
+    // None extracted is an answer (no such file or icon), not a failure: the caller
+    // shows the program's icon instead.
     if (ExtractIconExA(file, index, &m_hLarge, &m_hSmall, 1) == 0) {
-        AQW_TRACE(AQW_TRACE_LEVEL_OS);
         m_hLarge = HICON();
         m_hSmall = HICON();
         return FALSE;
