@@ -261,6 +261,15 @@ TEST_F(ResidentTray, TheAboutBoxShowsTheInstalledVersionUntilOK) {
     EXPECT_EQ(m.Quellwatt({"ui", "wait", box, "--gone"}).exitCode, 0);
 }
 
+TEST_F(ResidentTray, TheHibernationEntryInItsPopupSwitchesHibernationOff) {
+    ASSERT_NE(m.Machine().ReadFile("machine.ini").find("hibernation = 1"), std::string::npos);
+    Open("right");
+    ASSERT_EQ(Choose("Вкл./Откл."), 0);  // through the popup "Спящий режим"
+    EXPECT_TRUE(WaitUntil([&] {
+        return m.Machine().ReadFile("machine.ini").find("hibernation = 0") != std::string::npos;
+    }));
+}
+
 class TrayWithoutHibernation : public ResidentTray {
 protected:
     TrayWithoutHibernation() : ResidentTray("power.s4 = 0") {}
