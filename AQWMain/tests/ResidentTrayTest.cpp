@@ -270,6 +270,30 @@ TEST_F(ResidentTray, TheHibernationEntryInItsPopupSwitchesHibernationOff) {
     }));
 }
 
+class TrayWithProfileIcons : public ResidentTray {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m.Store().SetTrayIconSetup(1, 1));
+        // Every profile's icon: the program file's third icon (the check mark, 135).
+        AQW_PROFILE profile{};
+        std::vector<AQW_PROFILE> all;
+        for (int index = 0; m.Store().EnumProfile(&index, &profile); ++index)
+            all.push_back(profile);
+        for (AQW_PROFILE& p : all) {
+            std::snprintf(p.Icon, sizeof p.Icon, "%s",
+                          "C:\\Program Files\\ARVENTO\\Quellwatt\\AQWMain.exe,2");
+            ASSERT_TRUE(m.Store().WriteProfile(&p));
+        }
+        ResidentTray::SetUp();
+    }
+};
+
+TEST_F(TrayWithProfileIcons, TheIconIsTheActiveProfilesOwnWhenTheSetUpSaysSo) {
+    std::string list = TrayList();
+    EXPECT_EQ(list.find("icon AQWMain.exe,-128"), std::string::npos) << list;
+    EXPECT_NE(list.find("icon AQWMain.exe,-135"), std::string::npos) << list;
+}
+
 class TrayWithoutHibernation : public ResidentTray {
 protected:
     TrayWithoutHibernation() : ResidentTray("power.s4 = 0") {}
