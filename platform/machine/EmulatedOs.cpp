@@ -1,6 +1,7 @@
 #include "machine/EmulatedOs.h"
 
 #include "kernel/EventsLog.h"
+#include "machine/MachineLink.h"
 #include "machine/PowerCapabilities.h"
 #include "machine/PowerState.h"
 #include "machine/RunningMachine.h"
@@ -93,6 +94,52 @@ void TakeAction(const POWER_ACTION_POLICY& policy) {
     if (!done.ok)
         events::Record(
             events::Line("action " + state).Add("result", done.refused ? "refused" : "failed"));
+}
+
+std::string ButtonActionName(const POWER_ACTION_POLICY& policy) {
+    if (policy.Action == PowerActionNone) {
+        if (policy.EventCode & POWER_USER_NOTIFY_SHUTDOWN) return "shutdown";
+        if (policy.EventCode & POWER_USER_NOTIFY_BUTTON) return "ask";
+    }
+    return ActionName(policy.Action);
+}
+
+bool PressButton(Button button, std::string* why) {
+    proto::HardwareFacts facts;
+    if (!Facts(&facts)) {
+        *why = "the machine's hardware cannot be read";
+        return false;
+    }
+    const char* word = button == Button::kPower ? "button power" : "button sleep";
+    if (button == Button::kSleep && !facts.sleepButton) {
+        *why = "the machine has no sleep button";
+        return false;
+    }
+    const char* source = facts.acLine == kOnBatteries ? "battery" : "mains";
+    if (facts.asleep) {
+        events::Record(events::Line(word).Add("source", source).Add("action", "wake"));
+        Outcome woke = Resume();
+        if (!woke.ok) *why = woke.message;
+        return woke.ok;
+    }
+    power::InForce inForce;
+    if (power::ReadInForce(&inForce) != 0) {
+        *why = "the policies in force cannot be read";
+        return false;
+    }
+    const SYSTEM_POWER_POLICY& side = facts.acLine == kOnBatteries ? inForce.dc : inForce.ac;
+    POWER_ACTION_POLICY policy = button == Button::kPower ? side.PowerButton : side.SleepButton;
+    std::string action = ButtonActionName(policy);
+    events::Record(events::Line(word).Add("source", source).Add("action", action));
+    if (action == "ask") {
+        // The shell would offer the choices; nothing is chosen for the user.
+        events::Record(events::Line("action ask").Add("result", "asked"));
+        return true;
+    }
+    if (action == "shutdown" && policy.Action == PowerActionNone)
+        policy.Action = PowerActionShutdown;
+    TakeAction(policy);
+    return true;
 }
 
 void ActOnChange(const proto::HardwareFacts& before, const proto::HardwareFacts& after) {
