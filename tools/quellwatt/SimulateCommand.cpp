@@ -182,10 +182,11 @@ int Run(const std::vector<std::string>& args, const Options& options) {
 
 Registration registration{
     {"simulate",
-     "simulate --profile N|all [--load idle|office|video] [--hours H] [--brightness L]\t"
+     "simulate --profile N|all [--load L] [--hours H]\t"
      "battery life from full with a profile in force, by the drain model\n"
-     "\tthe run stops at the critical action, hibernation, an empty battery or H hours "
-     "(100); --brightness overrides the profile's level",
+     "\tL: idle, office (the default) or video; the run stops at the critical action, "
+     "hibernation, an empty battery or H hours (100)\n"
+     "simulate --profile N --brightness 1..8\tthe same with another brightness level",
      Run}};
 
 }  // namespace
