@@ -21,6 +21,7 @@ namespace proto = desktop::proto;
 namespace {
 
 constexpr uint32_t kOnBatteries = 0;
+constexpr uint32_t kClockMonitor = 4;  // ClockOp::kMonitor, desktop/server/MachineClock.h
 
 // The batteries' remaining capacities after `mwh` more (negative: drawn), the first
 // battery drawn from first and charged first, each within its full capacity.
@@ -99,7 +100,7 @@ void ActOnTime(const proto::ClockFacts& step) {
                                    .Add("after", side.VideoTimeout)
                                    .Add("at", ClockText(next)));
                 proto::ClockFacts ignored;
-                ClockControl({static_cast<uint32_t>(4), 0, 0, true}, &ignored);
+                ClockControl({kClockMonitor, 0, 0, true}, &ignored);
             }
             if (!diskOff && Crossed(before, after, side.SpindownTimeout)) {
                 diskOff = true;
