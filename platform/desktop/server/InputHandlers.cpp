@@ -13,6 +13,7 @@
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
 #include "desktop/server/InputTargets.h"
+#include "kernel/EventsLog.h"
 
 namespace qw::desktop::server {
 namespace {
@@ -142,6 +143,8 @@ Verdict Handle(Client& sender, const proto::InjectRequest& request, proto::Injec
     Desktop& d = sender.desktop;
     InputState& s = d.input;
     uint32_t time = NowMs();
+    // The user's input restarts the emulated OS's idle count and wakes the monitor.
+    if (d.clock.NoteInput()) events::Record(events::Line("monitor on").Add("by", "input"));
     auto kind = static_cast<InputKind>(request.kind);
     uint32_t target = 0;
     switch (kind) {
