@@ -11,6 +11,7 @@
 #include "desktop/server/AtomTable.h"
 #include "desktop/server/Boxes.h"
 #include "desktop/server/Client.h"
+#include "desktop/server/Damage.h"
 #include "desktop/server/EventHooks.h"
 #include "desktop/server/MachineState.h"
 #include "desktop/server/RemoteHooks.h"
@@ -38,6 +39,7 @@ public:
     Boxes boxes;              // message boxes waiting for the machine's user
     MachineState machine;     // the hardware and the OS power side
     Screen screen;            // the windows' surfaces and regions
+    Damage damage;            // what changed on the screen, for the live view
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
     // cx, cy (server/Placement.h) and tells the hooks.
