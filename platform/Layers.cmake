@@ -17,9 +17,9 @@
 #              itself (on cairo and pango) is gdi/draw's libqwgdidraw.so, which qwgdi
 #              loads on the first call that draws, so that no layer below it, none of
 #              their tests and no program that only makes objects maps cairo
-#   user       the visible desktop on the desktop client and gdi: so far painting's device
-#              contexts over each top-level window's surface (BeginPaint, GetDC); to come:
-#              input, dialogs, controls
+#   user       the visible desktop on the desktop client and gdi: painting's device contexts
+#              over each top-level window's surface (BeginPaint, GetDC), the dialog manager,
+#              the standard controls, the drawn message box; to come: input
 #   com        the component runtime: apartments, creation from HKEY_CLASSES_ROOT, in-process
 #              servers, task memory, BSTR and VARIANT, the registrar (ole32.dll, oleaut32.dll)
 #   tasks/scheduler  Task Scheduler 1.0 as the machine's own class (CLSID_CTaskScheduler)
@@ -43,7 +43,8 @@ qw_layer(qwkernel FOLDER kernel PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
 qw_layer(qwregistry FOLDER registry DEPENDS qwkernel PRIVATE PkgConfig::SQLITE3)
 qw_layer(qwdesktopprotocol FOLDER desktop/protocol)
 qw_layer(qwdesktopserver FOLDER desktop/server DEPENDS qwdesktopprotocol qwkernel)
-qw_layer(qwdesktop FOLDER desktop/client DEPENDS qwdesktopserver qwdesktopprotocol qwkernel)
+qw_layer(qwdesktop FOLDER desktop/client DEPENDS qwdesktopserver qwdesktopprotocol qwkernel
+         PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwtasks FOLDER tasks DEPENDS qwkernel)
 qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwtasks qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})

@@ -1,12 +1,16 @@
 // The store's reads of profiles: EnumProfile over a full store of 128 profiles and
-// ReadProfile of one, each reported per profile read.
+// ReadProfile of one, each reported per profile read; beside them the one bare SQLite
+// query that reads the same rows (every profile's five values, in store order).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "APwrReg.h"
 #include "AQWInstall.h"
 #include "Setup.h"
+#include "kernel/Machine.h"
 
 namespace {
 
@@ -41,6 +45,37 @@ void EnumProfile128(benchmark::State& state) {
         static_cast<double>(profiles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(EnumProfile128)->Unit(benchmark::kMillisecond);
+
+// The same rows through one prepared statement on a connection of its own.
+void BareQuery128(benchmark::State& state) {
+    FillStore();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(qw::Machine::Current().RegistryPath().c_str(), &db,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql =
+        "SELECT p.name, v.name, v.type, v.data FROM reg_key p JOIN reg_value v ON v.key_id = p.id "
+        "WHERE p.parent = (SELECT l.id FROM reg_key l WHERE l.folded = 'PROFILELIST') "
+        "ORDER BY p.folded, v.id";
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+        state.SkipWithError(sqlite3_errmsg(db));
+    AQW_PROFILE p;
+    for (auto _ : state) {
+        int rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const void* data = sqlite3_column_blob(stmt, 3);
+            size_t size = static_cast<size_t>(sqlite3_column_bytes(stmt, 3));
+            std::memcpy(&p, data, std::min(size, sizeof p));
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, 0));
+            ++rows;
+        }
+        sqlite3_reset(stmt);
+        if (rows != 128 * 5) state.SkipWithError("not 128 profiles of five values");
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+BENCHMARK(BareQuery128)->Unit(benchmark::kMillisecond);
 
 void ReadProfile(benchmark::State& state) {
     FillStore();

@@ -79,6 +79,13 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"display", "wallpaper", K::Choice, 0, 0, "colour|picture",
          "behind the windows: the desktop colour (when absent) or the desktop's own picture"},
 
+        {"mouse", "double_click_ms", K::Integer, 100, 5000, nullptr,
+         "double-click time (GetDoubleClickTime); 500 when absent"},
+        {"mouse", "double_click_width", K::Integer, 1, 64, nullptr,
+         "double-click rectangle, pixels; 4 when absent"},
+        {"mouse", "double_click_height", K::Integer, 1, 64, nullptr,
+         "double-click rectangle, pixels; 4 when absent"},
+
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "remaining", K::Integer, 0, 1000000, nullptr, "mWh"},

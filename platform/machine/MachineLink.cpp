@@ -1,5 +1,8 @@
 #include "machine/MachineLink.h"
 
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -7,6 +10,8 @@
 
 #include "desktop/client/Connection.h"
 #include "desktop/client/DesktopConnector.h"
+#include "desktop/protocol/SharedMachineFacts.h"
+#include "kernel/Machine.h"
 
 namespace qw::machine {
 namespace {
@@ -30,8 +35,56 @@ public:
         return false;
     }
 
+    // The facts from the desktop's shared page, without a round trip; false when
+    // there is no page, the desktop is gone, or machine.ini changed since the
+    // desktop read it (then the desktop must be asked, and reads it again).
+    bool LocalFacts(proto::HardwareFacts* facts) {
+        std::string encoded;
+        desktop::IniStamp published;
+        {
+            std::lock_guard guard(lock_);
+            if (!connection_ || connection_->Lost()) Connect();
+            if (!connection_ || page_ == nullptr) return false;
+            pollfd p{connection_->Fd(), POLLRDHUP, 0};
+            if (poll(&p, 1, 0) != 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+                return false;
+            if (!page_->Load(&encoded, &published)) return false;
+        }
+        if (iniPath_.empty()) return false;
+        struct stat st {};
+        if (::stat(iniPath_.c_str(), &st) != 0 || !(desktop::IniStamp::Of(st) == published))
+            return false;
+        proto::HardwareFacts decoded;
+        if (!proto::Decode(encoded.data(), encoded.size(), decoded)) return false;
+        *facts = std::move(decoded);
+        return true;
+    }
+
 private:
+    void Unmap() {
+        if (page_ != nullptr)
+            munmap(const_cast<desktop::SharedMachineFacts*>(page_),
+                   sizeof(desktop::SharedMachineFacts));
+        page_ = nullptr;
+    }
+
+    void MapFacts() {
+        proto::MachineFactsShareReply share;
+        int fd = -1;
+        if (!connection_->Call(proto::MachineFactsShareRequest{}, &share, frames_, &fd)) {
+            connection_.reset();
+            return;
+        }
+        if (fd < 0) return;
+        void* p = mmap(nullptr, sizeof(desktop::SharedMachineFacts), PROT_READ, MAP_SHARED, fd, 0);
+        close(fd);
+        if (p == MAP_FAILED) return;
+        page_ = static_cast<const desktop::SharedMachineFacts*>(p);
+        if (qw::Machine* m = qw::Machine::TryCurrent()) iniPath_ = m->IniPath().string();
+    }
+
     void Connect() {
+        Unmap();
         connection_.reset();
         int fd = desktop::DesktopConnector::Get().Connect();
         if (fd < 0) return;
@@ -41,17 +94,21 @@ private:
         if (!connection->Greet(static_cast<uint32_t>(getpid()), 0, &hello, &tableFd)) return;
         if (tableFd >= 0) close(tableFd);
         connection_ = std::move(connection);
+        MapFacts();
     }
 
     std::mutex lock_;
     std::unique_ptr<desktop::Connection> connection_;
     proto::IgnoreEvents sink_;
     desktop::EventFrames frames_{sink_};
+    const desktop::SharedMachineFacts* page_ = nullptr;
+    std::string iniPath_;
 };
 
 }  // namespace
 
 bool Facts(proto::HardwareFacts* facts) {
+    if (Link::Get().LocalFacts(facts)) return true;
     proto::MachineFactsReply reply;
     if (!Link::Get().Call(proto::MachineFactsRequest{}, &reply)) return false;
     *facts = std::move(reply.facts);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/Machine.h"
+#include "machine/MachineLink.h"
 #include "machine/PowerCapabilities.h"
 #include "machine/PowerSchemes.h"
 #include "machine/PowerState.h"
@@ -91,7 +92,13 @@ NTSTATUS ReserveHiberFile(PVOID in, ULONG inLength, PVOID out) {
             fresh.Config().Integer("memory", "total_mb"))
             return STATUS_DISK_FULL;
     }
-    m->Set("power.hibernation", reserve ? "1" : "0");
+    // The machine's desktop keeps machine.ini while it runs, so the change goes through it
+    // (written before it answers); only with no desktop at all is the file written here.
+    const std::string value = reserve ? "1" : "0";
+    desktop::proto::MachineChangeReply reply;
+    if (machine::Change({{"power.hibernation", value, false}}, &reply))
+        return reply.error == 0 ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+    m->Set("power.hibernation", value);
     return STATUS_SUCCESS;
 }
 

@@ -85,8 +85,7 @@ std::vector<UINT> SchemeIds() {
         if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         UINT id = 0;
-        POWER_POLICY p;
-        if (ParseId(name, &id) && ReadScheme(id, &p) == ERROR_SUCCESS) ids.push_back(id);
+        if (ParseId(name, &id)) ids.push_back(id);
     }
     RegCloseKey(key);
     return ids;
@@ -162,6 +161,7 @@ BOOLEAN WINAPI EnumPwrSchemes(PWRSCHEMESENUMPROC lpfnPwrSchemesEnumProc, LPARAM 
     // Read them all first, in one snapshot: the callback may change the schemes as it goes.
     std::vector<SchemeEntry> schemes;
     InOneTransaction(kReadAll, [&] {
+        // Each scheme read once: one whose policies do not read is left out.
         for (UINT id : SchemeIds()) {
             SchemeEntry e{id, {}, {}, {}};
             if (ReadScheme(id, &e.policy) != ERROR_SUCCESS) continue;

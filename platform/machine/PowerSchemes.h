@@ -12,7 +12,7 @@ namespace qw::power {
 LONG ReadScheme(UINT id, POWER_POLICY* out);
 LONG ReadGlobal(GLOBAL_POWER_POLICY* out);
 LONG ReadActiveId(UINT* id);
-// The numbers of the schemes, in registry order, that have both their parts.
+// The numbers of the schemes' subkeys, in registry order; a scheme may still lack a part.
 std::vector<UINT> SchemeIds();
 
 // Makes the scheme the one in force: composes the system policies from `global` and

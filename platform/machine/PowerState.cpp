@@ -3,6 +3,7 @@
 #include <winerror.h>
 
 #include "kernel/Machine.h"
+#include "machine/MachineLink.h"
 #include "machine/PowerKeys.h"
 #include "machine/PowerRegistry.h"
 
@@ -27,6 +28,10 @@ LONG WriteProcessorPolicy(Side side, const PROCESSOR_POWER_POLICY& policy) {
 }
 
 Side PresentSide() {
+    // The desktop's facts, read from its shared page: the power source changes while
+    // programs run, and the file may not have it yet.
+    desktop::proto::HardwareFacts facts;
+    if (machine::Facts(&facts)) return facts.acLine == 0 ? Side::kDc : Side::kAc;
     Machine* m = Machine::TryCurrent();
     if (m == nullptr) return Side::kAc;
     try {

@@ -205,14 +205,70 @@ TransactionCounts Transactions() {
     return {allTransactions.load(), writeTransactions.load()};
 }
 
+void Database::CheckKeyCache() {
+    if (keyCacheChecked_) return;
+    Query q(*this, "PRAGMA data_version");
+    int64_t version = q.Step() ? q.Int(0) : -1;
+    if (version != keyCacheVersion_ || version < 0) {
+        DropKeyCache();
+        keyCacheVersion_ = version;
+    }
+    keyCacheChecked_ = true;
+}
+
+namespace {
+std::string ChildName(int64_t parent, std::string_view folded) {
+    std::string name = std::to_string(parent);
+    name += '/';
+    name += folded;
+    return name;
+}
+}  // namespace
+
+const KeyRow* Database::CachedChild(int64_t parent, std::string_view folded) {
+    auto it = children_.find(ChildName(parent, folded));
+    return it == children_.end() ? nullptr : &it->second;
+}
+
+const KeyRow* Database::CachedKey(int64_t id) {
+    auto it = keys_.find(id);
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+void Database::CacheKey(const KeyRow& row, std::string_view folded) {
+    // A bound on what one connection keeps; refilled from the database as needed.
+    if (keys_.size() >= 4096) DropKeyCache();
+    children_.insert_or_assign(ChildName(row.parent, folded), row);
+    keys_.insert_or_assign(row.id, row);
+}
+
+void Database::DropKeyCache() {
+    children_.clear();
+    keys_.clear();
+}
+
+// Runs a cached BEGIN, COMMIT, ROLLBACK, SAVEPOINT or RELEASE; its result code.
+namespace {
+int Step(Database& db, const char* sql) {
+    sqlite3_stmt* stmt = db.Prepare(sql);
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+void Run(Database& db, const char* sql) {
+    if (int rc = Step(db, sql); rc != SQLITE_OK) throw SqlError{rc};
+}
+}  // namespace
+
 void Database::BeginScope(bool write) {
     if (scopeDepth_ == 0) {
         CountTransaction(write);
-        Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        Run(*this, write ? "BEGIN IMMEDIATE" : "BEGIN");
+        StartedTransaction();
         scopeWrites_ = write;
     } else {
         if (ScopeLost()) throw SqlError{SQLITE_ABORT};
-        Exec("SAVEPOINT qw_scope");
+        Run(*this, "SAVEPOINT qw_scope");
     }
     ++scopeDepth_;
 }
@@ -220,37 +276,49 @@ void Database::BeginScope(bool write) {
 void Database::EndScope(bool commit) {
     --scopeDepth_;
     bool lost = sqlite3_get_autocommit(db_) != 0;
+    // A read scope has nothing to take back, committed or not.
+    if ((!commit && scopeWrites_) || lost) DropKeyCache();
     if (scopeDepth_ == 0) {
         if (lost) {
             if (commit) throw SqlError{SQLITE_ABORT};
             return;
         }
         // A failed COMMIT leaves the transaction open; it must not outlive the scope.
-        int rc = sqlite3_exec(db_, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        int rc = Step(*this, commit ? "COMMIT" : "ROLLBACK");
         if (rc != SQLITE_OK) {
-            if (commit) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            DropKeyCache();
+            if (commit) Step(*this, "ROLLBACK");
             throw SqlError{rc};
         }
         return;
     }
     if (lost) throw SqlError{SQLITE_ABORT};
-    if (!commit) Exec("ROLLBACK TO qw_scope");
-    Exec("RELEASE qw_scope");
+    if (!commit) Run(*this, "ROLLBACK TO qw_scope");
+    Run(*this, "RELEASE qw_scope");
 }
 
-Transaction::Transaction(Database& db, Kind kind) : db_(db), nested_(db.ScopeDepth() > 0) {
+Transaction::Transaction(Database& db, Kind kind)
+    : db_(db), nested_(db.ScopeDepth() > 0), write_(kind == kWrite) {
     if (!nested_) {
         if (kind == kWrite) writeTransactions.fetch_add(1, std::memory_order_relaxed);
         Query(db_, kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN").Run();
+        db_.StartedTransaction();
         return;
     }
     // Outside the lost transaction the call would run on its own, unlike its scope.
     if (db_.ScopeLost()) throw SqlError{SQLITE_ABORT};
+    // A read inside the scope's snapshot has nothing to take back.
+    if (kind == kRead) {
+        open_ = false;
+        return;
+    }
     Query(db_, "SAVEPOINT qw_call").Run();
 }
 
 Transaction::~Transaction() {
     if (!open_) return;
+    // Keys a write made (and cached) are taken back with it.
+    if (write_) db_.DropKeyCache();
     // Nothing useful can be done about a failed rollback; SQLite rolls back on its own
     // when the next statement finds the transaction broken.
     const char* const steps[] = {"ROLLBACK TO qw_call", "RELEASE qw_call"};
@@ -270,6 +338,11 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
+    if (!open_) {
+        // A nested read: no savepoint, but a scope lost meanwhile still fails it.
+        if (db_.ScopeLost()) throw SqlError{SQLITE_ABORT};
+        return;
+    }
     Query(db_, nested_ ? "RELEASE qw_call" : "COMMIT").Run();
     open_ = false;
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "registry/Tree.h"
+
 namespace qw::registry {
 
 struct SqlError {
@@ -62,6 +64,37 @@ public:
     // the scope is then lost, and nothing more may run as if it were not.
     bool ScopeLost() const { return scopeDepth_ > 0 && sqlite3_get_autocommit(db_) != 0; }
 
+    // Keys found by path, kept for the connection: valid while no other connection
+    // has committed (SQLite's data version, read once per transaction inside it) and
+    // dropped whenever this one deletes keys, changes their rights or rolls back.
+    void CheckKeyCache();
+    // The data version of the transaction under way (CheckKeyCache read it).
+    int64_t DataVersion() {
+        CheckKeyCache();
+        return keyCacheVersion_;
+    }
+    const KeyRow* CachedChild(int64_t parent, std::string_view folded);
+    const KeyRow* CachedKey(int64_t id);
+    void CacheKey(const KeyRow& row, std::string_view folded);
+    void DropKeyCache();
+    // A new outermost transaction: its snapshot may be newer than what was checked.
+    void StartedTransaction() { keyCacheChecked_ = false; }
+
+    // Where the last enumeration of a key's subkeys or values stopped, so that the
+    // next index continues from there instead of counting from the start. Valid only
+    // while nothing changed since: the data version and this connection's changes.
+    struct EnumPosition {
+        int64_t key = 0;
+        DWORD index = 0;
+        std::string after;    // the folded name (subkeys) of that index
+        int64_t afterId = 0;  // the row id (values)
+        int64_t version = -1;
+        int64_t changes = -1;
+    };
+    EnumPosition& SubkeyPosition() { return subkeys_; }
+    EnumPosition& ValuePosition() { return values_; }
+    int64_t TotalChanges() const { return sqlite3_total_changes64(db_); }
+
 private:
     static int BusyWait(void* self, int count);
     void EnterWal();
@@ -73,6 +106,12 @@ private:
     std::chrono::steady_clock::time_point busySince_;
     int scopeDepth_ = 0;
     bool scopeWrites_ = false;
+
+    std::unordered_map<std::string, KeyRow> children_;  // "parent/FOLDED"
+    std::unordered_map<int64_t, KeyRow> keys_;
+    int64_t keyCacheVersion_ = -1;
+    bool keyCacheChecked_ = false;
+    EnumPosition subkeys_, values_;
 };
 
 // One use of a cached statement: binds, steps and reads, then resets it.
@@ -94,6 +133,7 @@ public:
     int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::string_view Text(int column) const;
     std::string_view Blob(int column) const;
+    sqlite3_stmt* Statement() const { return stmt_; }
 
 private:
     sqlite3_stmt* stmt_;
@@ -117,6 +157,7 @@ public:
 private:
     Database& db_;
     bool nested_;
+    bool write_;
     bool open_ = true;
 };
 

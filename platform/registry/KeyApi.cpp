@@ -107,6 +107,7 @@ LONG GrantAllUsers(HKEY root, std::string_view subkey) {
                 "WITH RECURSIVE tree (id) AS (SELECT ?1 UNION ALL "
                 "SELECT k.id FROM reg_key k JOIN tree t ON k.parent = t.id) "
                 "UPDATE reg_key SET all_users = 1 WHERE id IN tree");
+        db.DropKeyCache();  // the rights of the keys found by path changed
         q.Bind(1, key.id).Run();
         tx.Commit();
         return ERROR_SUCCESS;
@@ -176,18 +177,56 @@ LSTATUS WINAPI RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpc
         if (LONG rc = s.Resolve(hKey, &key)) return rc;
         if ((key.granted & KEY_ENUMERATE_SUB_KEYS) == 0) return ERROR_ACCESS_DENIED;
         Database& db = s.Db();
-        Query q(db,
-                "SELECT name, written FROM reg_key WHERE parent = ?1 "
-                "ORDER BY folded LIMIT 1 OFFSET ?2");
-        q.Bind(1, key.id).Bind(2, static_cast<int64_t>(dwIndex));
-        if (!q.Step()) return GetKey(db, key.id) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
-        std::string name = AnsiFromUtf8(q.Text(0));
-        if (name.size() + 1 > *lpcchName) return ERROR_MORE_DATA;
-        if (LONG rc = PutEmptyClass(lpClass, lpcchClass)) return rc;
-        std::memcpy(lpName, name.c_str(), name.size() + 1);
-        *lpcchName = static_cast<DWORD>(name.size());
-        PutFileTime(lpftLastWriteTime, q.Int(1));
-        return ERROR_SUCCESS;
+        // The subkey at the index, with the data version of the snapshot it came from.
+        // The next index of the same key continues after the last name when nothing
+        // changed since; any other index counts from the start.
+        Database::EnumPosition& at = db.SubkeyPosition();
+        const bool follows = at.key == key.id && dwIndex == at.index + 1 && dwIndex != 0;
+        // Inside a scope the snapshot's version is known already; on its own, the call
+        // reads it in the same statement as the row.
+        const bool scoped = db.ScopeDepth() > 0;
+        static const char* const kSql[2][2] = {
+            {"SELECT d.data_version, k.name, k.written, k.folded "
+             "FROM pragma_data_version d LEFT JOIN (SELECT name, written, folded FROM reg_key "
+             "WHERE parent = ?1 AND folded > ?2 ORDER BY folded LIMIT 1) k",
+             "SELECT d.data_version, k.name, k.written, k.folded "
+             "FROM pragma_data_version d LEFT JOIN (SELECT name, written, folded FROM reg_key "
+             "WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2) k"},
+            {"SELECT 0, name, written, folded FROM reg_key WHERE parent = ?1 AND folded > ?2 "
+             "ORDER BY folded LIMIT 1",
+             "SELECT 0, name, written, folded FROM reg_key WHERE parent = ?1 "
+             "ORDER BY folded LIMIT 1 OFFSET ?2"},
+        };
+        for (int pass = follows ? 0 : 1; pass < 2; ++pass) {
+            const bool next = pass == 0;
+            Query q(db, kSql[scoped][next ? 0 : 1]);
+            q.Bind(1, key.id);
+            if (next)
+                q.Bind(2, at.after);
+            else
+                q.Bind(2, static_cast<int64_t>(dwIndex));
+            const bool row = q.Step();
+            if (!row && !scoped) throw SqlError{SQLITE_INTERNAL};
+            const int64_t version = scoped ? db.DataVersion() : q.Int(0);
+            // Changed since: count from the start after all.
+            if (next && (version != at.version || db.TotalChanges() != at.changes)) continue;
+            at.key = 0;
+            if (!row || sqlite3_column_type(q.Statement(), 1) == SQLITE_NULL)
+                return GetKey(db, key.id) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
+            std::string name = AnsiFromUtf8(q.Text(1));
+            if (name.size() + 1 > *lpcchName) return ERROR_MORE_DATA;
+            if (LONG rc = PutEmptyClass(lpClass, lpcchClass)) return rc;
+            std::memcpy(lpName, name.c_str(), name.size() + 1);
+            *lpcchName = static_cast<DWORD>(name.size());
+            PutFileTime(lpftLastWriteTime, q.Int(2));
+            at.key = key.id;
+            at.index = dwIndex;
+            at.after = std::string(q.Text(3));
+            at.version = version;
+            at.changes = db.TotalChanges();
+            return ERROR_SUCCESS;
+        }
+        throw SqlError{SQLITE_INTERNAL};
     });
 }
 

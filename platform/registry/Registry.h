@@ -55,7 +55,7 @@ private:
     LONG status_;
     bool open_ = false;
     bool locked_ = false;
-    int64_t lastKeyId_ = 0;  // keys above it were made inside the scope
+    int64_t lastKeyId_ = 0;  // keys above it were made inside the scope; -1 for a read scope
 };
 
 // The registry transactions of this process so far, for benchmarks and tests that count what

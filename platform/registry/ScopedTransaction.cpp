@@ -46,8 +46,14 @@ ScopedTransaction::ScopedTransaction(Kind kind) {
         }
         db.BeginScope(kind == kWrite);
         open_ = true;
-        // Also starts the snapshot of a read scope here rather than at its first read.
-        lastKeyId_ = LastKeyId(db);
+        if (kind == kWrite) {
+            lastKeyId_ = LastKeyId(db);
+        } else {
+            // A read scope makes no keys. Its snapshot starts here rather than at its
+            // first read, with the check of the keys this connection knows.
+            lastKeyId_ = -1;
+            db.CheckKeyCache();
+        }
     });
     if (misuse) status_ = ERROR_INVALID_FUNCTION;
 }
@@ -67,7 +73,7 @@ void ScopedTransaction::End(bool commit) noexcept {
     RegistryState& state = RegistryState::Get();
     open_ = false;
     LONG rc = Guarded([&] { state.Db().EndScope(commit); });
-    if (!commit || rc != ERROR_SUCCESS) state.ForgetKeysAbove(lastKeyId_);
+    if (lastKeyId_ >= 0 && (!commit || rc != ERROR_SUCCESS)) state.ForgetKeysAbove(lastKeyId_);
     if (commit) status_ = rc;
 }
 

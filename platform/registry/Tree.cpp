@@ -49,6 +49,7 @@ bool HasChildren(Database& db, int64_t id) {
 }
 
 void RemoveKey(Database& db, int64_t id) {
+    db.DropKeyCache();  // the key's subtree goes with it
     Query q(db, "DELETE FROM reg_key WHERE id = ?1");
     q.Bind(1, id).Run();
 }
@@ -66,20 +67,32 @@ bool IsFixed(const KeyRow& key) {
 LONG Walk(Database& db, const KeyRow& base, Hive hive, const std::vector<Name>& path, bool create,
           KeyRow* found, bool* created) {
     if (created != nullptr) *created = false;
+    db.CheckKeyCache();
     KeyRow at = base;
     if (base.id != kMachineRootId && base.id != kUserRootId) {
-        std::optional<KeyRow> row = GetKey(db, base.id);
-        if (!row) return ERROR_KEY_DELETED;
-        at = *row;
+        if (const KeyRow* cached = db.CachedKey(base.id)) {
+            at = *cached;
+        } else {
+            std::optional<KeyRow> row = GetKey(db, base.id);
+            if (!row) return ERROR_KEY_DELETED;
+            at = *row;
+        }
     }
     for (const Name& name : path) {
-        std::optional<KeyRow> next = FindChild(db, at.id, name);
+        std::optional<KeyRow> next;
+        if (const KeyRow* cached = db.CachedChild(at.id, name.folded)) {
+            next = *cached;
+        } else {
+            next = FindChild(db, at.id, name);
+            if (next) db.CacheKey(*next, name.folded);
+        }
         if (!next) {
             if (!create) return ERROR_FILE_NOT_FOUND;
             // The hives under HKEY_LOCAL_MACHINE are fixed, even for an administrator.
             if (at.id == kMachineRootId || !MayWrite(hive, at.allUsers)) return ERROR_ACCESS_DENIED;
             next = AddChild(db, at, name);
             if (!next) return ERROR_KEY_DELETED;
+            db.CacheKey(*next, name.folded);
             if (created != nullptr) *created = true;
         }
         at = *next;

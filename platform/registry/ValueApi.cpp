@@ -136,15 +136,47 @@ LSTATUS WINAPI RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWOR
         if (LONG rc = s.Resolve(hKey, &key)) return rc;
         if ((key.granted & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
         Database& db = s.Db();
-        Query q(db,
-                "SELECT name, type, data FROM reg_value WHERE key_id = ?1 "
-                "ORDER BY id LIMIT 1 OFFSET ?2");
-        q.Bind(1, key.id).Bind(2, static_cast<int64_t>(dwIndex));
-        if (!q.Step()) return GetKey(db, key.id) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
-        std::string name = AnsiFromUtf8(q.Text(0));
-        if (name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
-        std::memcpy(lpValueName, name.c_str(), name.size() + 1);
-        *lpcchValueName = static_cast<DWORD>(name.size());
-        return Deliver(static_cast<DWORD>(q.Int(1)), q.Blob(2), lpType, lpData, lpcbData);
+        // As with subkeys (KeyApi.cpp): the next index continues after the last row.
+        Database::EnumPosition& at = db.ValuePosition();
+        const bool follows = at.key == key.id && dwIndex == at.index + 1 && dwIndex != 0;
+        const bool scoped = db.ScopeDepth() > 0;
+        static const char* const kSql[2][2] = {
+            {"SELECT d.data_version, v.name, v.type, v.data, v.id "
+             "FROM pragma_data_version d LEFT JOIN (SELECT id, name, type, data FROM reg_value "
+             "WHERE key_id = ?1 AND id > ?2 ORDER BY id LIMIT 1) v",
+             "SELECT d.data_version, v.name, v.type, v.data, v.id "
+             "FROM pragma_data_version d LEFT JOIN (SELECT id, name, type, data FROM reg_value "
+             "WHERE key_id = ?1 ORDER BY id LIMIT 1 OFFSET ?2) v"},
+            {"SELECT 0, name, type, data, id FROM reg_value WHERE key_id = ?1 AND id > ?2 "
+             "ORDER BY id LIMIT 1",
+             "SELECT 0, name, type, data, id FROM reg_value WHERE key_id = ?1 "
+             "ORDER BY id LIMIT 1 OFFSET ?2"},
+        };
+        for (int pass = follows ? 0 : 1; pass < 2; ++pass) {
+            const bool next = pass == 0;
+            Query q(db, kSql[scoped][next ? 0 : 1]);
+            q.Bind(1, key.id).Bind(2, next ? at.afterId : static_cast<int64_t>(dwIndex));
+            const bool row = q.Step();
+            if (!row && !scoped) throw SqlError{SQLITE_INTERNAL};
+            const int64_t version = scoped ? db.DataVersion() : q.Int(0);
+            if (next && (version != at.version || db.TotalChanges() != at.changes)) continue;
+            at.key = 0;
+            if (!row || sqlite3_column_type(q.Statement(), 1) == SQLITE_NULL)
+                return GetKey(db, key.id) ? ERROR_NO_MORE_ITEMS : ERROR_KEY_DELETED;
+            std::string name = AnsiFromUtf8(q.Text(1));
+            if (name.size() + 1 > *lpcchValueName) return ERROR_MORE_DATA;
+            std::memcpy(lpValueName, name.c_str(), name.size() + 1);
+            *lpcchValueName = static_cast<DWORD>(name.size());
+            LONG rc = Deliver(static_cast<DWORD>(q.Int(2)), q.Blob(3), lpType, lpData, lpcbData);
+            if (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
+                at.key = key.id;
+                at.index = dwIndex;
+                at.afterId = q.Int(4);
+                at.version = version;
+                at.changes = db.TotalChanges();
+            }
+            return rc;
+        }
+        throw SqlError{SQLITE_INTERNAL};
     });
 }

@@ -1,27 +1,16 @@
-// SetCapture and ReleaseCapture found at run time, so the menu takes the capture once
-// the desktop client has it and still works before.
+// The mouse capture an open menu holds, so every mouse message reaches its loop.
 #include "user/MenuCapture.h"
 
-#include <dlfcn.h>
+#include <winuser.h>
 
 namespace qw::user::menu {
-namespace {
-
-template <class Function>
-Function Lookup(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-}  // namespace
 
 void CaptureMouse(HWND window) {
-    static auto set = Lookup<HWND (*)(HWND)>("SetCapture");
-    if (set) set(window);
+    SetCapture(window);
 }
 
 void ReleaseMouse() {
-    static auto release = Lookup<BOOL (*)()>("ReleaseCapture");
-    if (release) release();
+    ReleaseCapture();
 }
 
 }  // namespace qw::user::menu

@@ -1,7 +1,5 @@
 // The mouse capture for a tracking menu: the menu's first window gets every mouse
-// message while it is open. The desktop keeps capture (SetCapture, ReleaseCapture);
-// where this process's desktop has no capture yet, these do nothing and the menu sees
-// the mouse messages that reach its windows.
+// message while it is open (the desktop's SetCapture and ReleaseCapture).
 #pragma once
 
 #include <windef.h>

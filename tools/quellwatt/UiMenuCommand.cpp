@@ -10,6 +10,7 @@
 #include "Command.h"
 #include "DesktopVerbs.h"
 #include "UiMenu.h"
+#include "desktop/client/InputScript.h"
 #include "kernel/CodePage.h"
 #include "user/MenuQuery.h"
 
@@ -45,12 +46,8 @@ DWORD Ask(HWND menu, const Query& query) {
 // client coordinates, as the capture window gets them (the menu maps them to the
 // screen). Where the desktop takes injected input, this is a click at the point.
 void ClickAt(HWND menu, POINT screen) {
-    POINT p = screen;
-    ScreenToClient(menu, &p);
-    LPARAM at = MAKELPARAM(p.x, p.y);
-    PostMessageA(menu, WM_MOUSEMOVE, 0, at);
-    PostMessageA(menu, WM_LBUTTONDOWN, 0x0001 /* MK_LBUTTON */, at);
-    PostMessageA(menu, WM_LBUTTONUP, 0, at);
+    (void)menu;
+    if (!desktop::script::Click(screen.x, screen.y)) throw Failure("the click did not land");
 }
 
 Query Parse(const std::vector<std::string>& args) {
@@ -101,16 +98,4 @@ int Menu(const std::vector<std::string>& args, const Options& options) {
     throw Failure("the item lies deeper than " + std::to_string(kLevels) + " submenus");
 }
 
-namespace {
-
-// The verb `ui` with this one sub-command, until the scripted user's `ui` takes `menu`
-// into its table.
-int RunUi(const std::vector<std::string>& args, const Options& options) {
-    if (args.empty() || args[0] != "menu") throw UsageError("ui takes menu");
-    return Menu(std::vector<std::string>(args.begin() + 1, args.end()), options);
-}
-
-Registration registration{{"ui", kMenuUsage, RunUi}};
-
-}  // namespace
 }  // namespace qw::cli::ui

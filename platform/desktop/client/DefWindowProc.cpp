@@ -8,6 +8,7 @@
 
 #include "desktop/client/ControlColors.h"
 #include "desktop/client/Geometry.h"
+#include "desktop/client/InputDefaults.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/NonClientPainter.h"
 #include "desktop/client/ThreadQueue.h"
@@ -107,6 +108,7 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case WM_QUERYOPEN:
             return TRUE;
         default:
+            if (IsInputDefault(Msg)) return DefInputMessage(hWnd, Msg, wParam, lParam);
             return 0;
     }
 }

@@ -4,6 +4,7 @@
 #include <winerror.h>
 #include <winuser.h>
 
+#include "desktop/client/Focus.h"
 #include "desktop/client/ThreadQueue.h"
 #include "kernel/Unsupported.h"
 
@@ -22,8 +23,12 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    proto::SetForegroundReply reply;
-    return q.CallChecked(proto::SetForegroundRequest{hWnd}, &reply) ? TRUE : FALSE;
+    // The foreground window is the active one: it hears its activation (Focus.h).
+    if (facts.messageOnly) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return focus::Activate(focus::Root(hWnd), WA_ACTIVE) ? TRUE : FALSE;
 }
 
 HWINEVENTHOOK WINAPI SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE hmodWinEventProc,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "desktop/client/Focus.h"
 #include "desktop/client/InternalSends.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/UpdateRegions.h"
@@ -141,6 +142,9 @@ BOOL PlaceOwn(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT fl
         if (!SetVisible(q, hwnd, f, (flags & SWP_SHOWWINDOW) != 0)) return FALSE;
         // Nothing of a window that comes into sight has been painted.
         if ((flags & SWP_SHOWWINDOW) && !wasVisible) InvalidateShown(hwnd);
+        // ... and a top-level window shown is activated, unless asked not to be.
+        if ((flags & SWP_SHOWWINDOW) && !wasVisible && !(flags & SWP_NOACTIVATE))
+            focus::Shown(hwnd);
     }
     pos.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
     SendToOwnProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));

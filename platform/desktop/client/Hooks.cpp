@@ -69,6 +69,7 @@ LRESULT Invoke(const Hook& hook, int code, WPARAM wParam, LPARAM lParam) {
 bool Supported(int id) {
     switch (id) {
         case WH_KEYBOARD:
+        case WH_MOUSE:
         case WH_GETMESSAGE:
         case WH_CALLWNDPROC:
         case WH_CALLWNDPROCRET:
@@ -131,8 +132,8 @@ HHOOK WINAPI SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD 
         return HHOOK();
     }
     if (!Supported(idHook)) {
-        // Journal, CBT, mouse, shell and message-filter hooks have nothing to
-        // watch yet (no input, no dialogs).
+        // Journal, CBT, shell and message-filter hooks have nothing to watch yet
+        // (no dialogs).
         SetLastError(hmod || (dwThreadId != 0 && ThreadOfThisProcess(dwThreadId))
                          ? qw::UnsupportedError("SetWindowsHookExA: hook " + std::to_string(idHook))
                          : ERROR_HOOK_NEEDS_HMOD);

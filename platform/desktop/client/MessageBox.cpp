@@ -1,12 +1,15 @@
-// MessageBoxA/W: the box is the desktop's; the machine's user answers it. The
-// caller waits in a modal loop that, as Windows' does, keeps dispatching the
-// thread's sent and posted messages, for its other windows too.
+// MessageBoxA/W: the box is the desktop's; the machine's user answers it. A box that
+// waits for a person is drawn by the user layer (BoxPresenter.h) as a dialog of the
+// caller's; without that layer the caller waits in a modal loop that, as Windows'
+// does, keeps dispatching the thread's sent and posted messages, for its other
+// windows too.
 #include <errhandlingapi.h>
 #include <winerror.h>
 #include <winuser.h>
 
 #include <string>
 
+#include "desktop/client/BoxPresenter.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/protocol/BoxButtons.h"
 #include "kernel/CodePage.h"
@@ -15,7 +18,7 @@ using namespace qw::desktop;
 
 namespace {
 
-int Box(HWND owner, std::string text, std::string caption, UINT style) {
+int Box(HWND owner, const std::string& ansiText, const std::string& ansiCaption, UINT style) {
     if (proto::BoxButtons(style).empty()) {
         SetLastError(ERROR_INVALID_MSGBOX_STYLE);
         return 0;
@@ -26,10 +29,13 @@ int Box(HWND owner, std::string text, std::string caption, UINT style) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    proto::OpenBoxRequest request{owner, std::move(caption), std::move(text), style};
+    proto::OpenBoxRequest request{owner, qw::codepage::AnsiToUtf8(ansiCaption),
+                                  qw::codepage::AnsiToUtf8(ansiText), style};
     proto::OpenBoxReply reply;
     if (!q.Call(request, &reply)) return 0;
     if (reply.answer != 0) return static_cast<int>(reply.answer);
+    if (BoxPresenter present = FindBoxPresenter())
+        return present(BoxRequest{owner, ansiText, ansiCaption, style, reply.id});
     uint32_t answer = 0;
     bool quit = false;
     int quitCode = 0;
@@ -80,7 +86,6 @@ bool ThreadQueue::TakeBoxAnswer(uint32_t id, uint32_t* answer) {
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     // Windows captions an untitled box "Error".
-    std::string caption = lpCaption == nullptr ? "Error" : qw::codepage::AnsiToUtf8(lpCaption);
-    return Box(hWnd, lpText == nullptr ? "" : qw::codepage::AnsiToUtf8(lpText), caption, uType);
+    return Box(hWnd, lpText == nullptr ? "" : lpText, lpCaption == nullptr ? "Error" : lpCaption,
+               uType);
 }
-

@@ -8,11 +8,13 @@
 
 #include "desktop/client/Atoms.h"
 #include "desktop/client/Clock.h"
+#include "desktop/client/KeyState.h"
 #include "desktop/client/Marshal.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/WindowProcedures.h"
 #include "kernel/CodePage.h"
 #include "kernel/HandleTable.h"
+#include "kernel/Machine.h"
 #include "kernel/Waitable.h"
 
 using namespace qw::desktop;
@@ -45,25 +47,37 @@ std::vector<HWND> TopWindows(ThreadQueue& q) {
     return reply.windows;
 }
 
-// The key a virtual key stands for, without keyboard state: there is no
-// keyboard yet, so letters come out small.
-char CharOfKey(WPARAM vk) {
-    if (vk >= 'A' && vk <= 'Z') return static_cast<char>(vk - 'A' + 'a');
-    if (vk >= '0' && vk <= '9') return static_cast<char>(vk);
-    switch (vk) {
-        case VK_SPACE:
-            return ' ';
-        case VK_RETURN:
-            return '\r';
-        case VK_BACK:
-            return '\b';
-        case VK_TAB:
-            return '\t';
-        case VK_ESCAPE:
-            return '\x1b';
-        default:
-            return 0;
+// The character a key makes on the US layout, with the thread's Shift, Control and
+// Caps Lock as of the key's message; VK_PACKET carries its ANSI character in the
+// scan-code byte.
+char CharOfKey(WPARAM vk, LPARAM lParam) {
+    if (vk == VK_PACKET) return static_cast<char>((lParam >> 16) & 0xFF);
+    bool shift = (keystate::Of(VK_SHIFT) & 0x80) != 0;
+    bool control = (keystate::Of(VK_CONTROL) & 0x80) != 0;
+    bool caps = (keystate::Of(VK_CAPITAL) & 0x01) != 0;
+    if (vk >= 'A' && vk <= 'Z') {
+        if (control) return static_cast<char>(vk - 'A' + 1);
+        return static_cast<char>(shift != caps ? vk : vk - 'A' + 'a');
     }
+    if (control) return 0;
+    if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<char>(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char>('0' + vk - VK_NUMPAD0);
+    struct Pair {
+        WPARAM vk;
+        char plain, shifted;
+    };
+    static constexpr Pair kKeys[] = {
+        {VK_SPACE, ' ', ' '},      {VK_RETURN, '\r', '\r'},     {VK_BACK, '\b', '\b'},
+        {VK_TAB, '\t', '\t'},      {VK_ESCAPE, '\x1b', '\x1b'}, {VK_OEM_1, ';', ':'},
+        {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},    {VK_OEM_MINUS, '-', '_'},
+        {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},        {VK_OEM_3, '`', '~'},
+        {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},       {VK_OEM_6, ']', '}'},
+        {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},     {VK_ADD, '+', '+'},
+        {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},      {VK_DIVIDE, '/', '/'},
+    };
+    for (const Pair& p : kKeys)
+        if (p.vk == vk) return shift ? p.shifted : p.plain;
+    return 0;
 }
 
 }  // namespace
@@ -244,7 +258,7 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
     switch (lpMsg->message) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            char c = CharOfKey(lpMsg->wParam);
+            char c = CharOfKey(lpMsg->wParam, lpMsg->lParam);
             if (c != 0)
                 ThreadQueue::Current().PostLocal(
                     lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
@@ -337,6 +351,8 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
 }
 
 UINT WINAPI GetDoubleClickTime(void) {
-    // The Windows default; the user's setting in the registry comes with the registry.
-    return 500;
+    // The machine's, which the desktop counts double clicks by ([mouse] in machine.ini).
+    qw::Machine* machine = qw::Machine::TryCurrent();
+    if (machine == nullptr) return 500;
+    return static_cast<UINT>(machine->Config().Integer("mouse", "double_click_ms", 500));
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "desktop/client/LocalWindows.h"
+#include "desktop/client/MouseTracking.h"
 #include "desktop/client/ThreadQueue.h"
 
 namespace qw::desktop {
@@ -53,6 +54,18 @@ void ThreadQueue::On(const proto::LinkedEvent& e) {
         return;
     }
     links_.Add(e.tid, e.pid, fd);
+}
+
+void ThreadQueue::On(const proto::InputArrivedEvent& e) {
+    if (!Owns(e.hwnd)) return;
+    input_.Arrived(e);
+    changed_ |= e.msg >= WM_KEYFIRST && e.msg <= WM_KEYLAST ? QS_KEY
+                : e.msg == WM_MOUSEMOVE                     ? QS_MOUSEMOVE
+                                                            : QS_MOUSEBUTTON;
+}
+
+void ThreadQueue::On(const proto::MouseLeftEvent& e) {
+    tracking::Left(e.hwnd);
 }
 
 void ThreadQueue::On(const proto::FencedEvent& e) {

@@ -88,6 +88,7 @@ void ThreadQueue::PostQuit(int exitCode) {
 void ThreadQueue::ForgetWindow(HWND hwnd) {
     posted_.Forget(hwnd);
     timers_.Forget(hwnd);
+    input_.Forget(hwnd);
 }
 
 void ThreadQueue::Drain() {
@@ -228,9 +229,11 @@ ThreadQueue::Took ThreadQueue::TakePosted(MSG* msg, const MessageFilter& filter,
     return posted_.TakeQuit(msg, remove) ? Took::Message : Took::Nothing;
 }
 
-ThreadQueue::Took ThreadQueue::TakeInput(MSG*, const MessageFilter&, bool) {
-    // No mouse or keyboard yet: no input to take.
-    return Took::Nothing;
+ThreadQueue::Took ThreadQueue::TakeInput(MSG* msg, const MessageFilter& filter, bool remove) {
+    if (input_.Empty()) return Took::Nothing;
+    bool swallowed = false;
+    if (input_.Take(msg, filter, remove, &swallowed)) return Took::Message;
+    return swallowed ? Took::Swallowed : Took::Nothing;
 }
 
 // WM_PAINT stays while its window has something to paint, so it is never removed:

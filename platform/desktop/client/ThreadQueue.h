@@ -3,8 +3,8 @@
 // posted messages (PostedQueue), timers (ThreadTimers), the links to other
 // threads (ThreadLinks), the thread's own sends and their answers (SendChannel),
 // what other threads sent to it (IncomingSends), accessibility events
-// (WinEventQueue). At thread exit the connection closes and the desktop destroys
-// the thread's windows.
+// (WinEventQueue), mouse and keyboard input (InputQueue). At thread exit the connection closes and
+// the desktop destroys the thread's windows.
 //
 // Retrieve and WaitForInput are the thread looking at its queue; they read what
 // arrived, and Retrieve takes it in Windows' order (Retrieve in ThreadQueue.cpp).
@@ -21,6 +21,7 @@
 
 #include "desktop/client/Connection.h"
 #include "desktop/client/IncomingSends.h"
+#include "desktop/client/InputQueue.h"
 #include "desktop/client/MessageFilter.h"
 #include "desktop/client/PostedQueue.h"
 #include "desktop/client/SendChannel.h"
@@ -129,6 +130,9 @@ public:
     void On(const proto::FencedEvent& event) override;
     // The answer to a message box of this thread (MessageBox.cpp).
     void On(const proto::BoxAnsweredEvent& event) override;
+    // Input the desktop gave this thread's windows, and the mouse leaving one (InputQueue.h).
+    void On(const proto::InputArrivedEvent& event) override;
+    void On(const proto::MouseLeftEvent& event) override;
     // A hook another process set on this thread (RemoteHooks.cpp).
     void On(const proto::RemoteHookChangedEvent& event) override;
     // The answer to this thread's message box `id`, once it came.
@@ -166,6 +170,7 @@ private:
     SendChannel sends_{*this};
     IncomingSends incoming_{*this};
     WinEventQueue winEvents_;
+    InputQueue input_{*this};
     std::unordered_map<uint32_t, uint32_t> boxAnswers_;  // box -> its answer
 };
 

@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "desktop/client/Atoms.h"
+#include "desktop/client/Focus.h"
 #include "desktop/client/Geometry.h"
 #include "desktop/client/Hierarchy.h"
 #include "desktop/client/Hooks.h"
 #include "desktop/client/InternalSends.h"
 #include "desktop/client/LocalWindows.h"
 #include "desktop/client/MinMax.h"
+#include "desktop/client/SystemClasses.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/UpdateRegions.h"
 #include "desktop/client/WindowProcedures.h"
@@ -20,6 +22,12 @@
 
 namespace qw::desktop {
 namespace {
+
+// The desktop keeps a control's id for other processes (GetWindowLongPtr, the scripted user).
+void PublishId(ThreadQueue& q, HWND hwnd, LONG_PTR id) {
+    proto::SetStyleReply reply;
+    q.Call(proto::SetStyleRequest{hwnd, 2, static_cast<uint32_t>(id)}, &reply);
+}
 
 // The facts of a live window, or false with ERROR_INVALID_WINDOW_HANDLE set.
 bool Lookup(ThreadQueue& q, HWND hwnd, WindowFacts* facts) {
@@ -48,7 +56,8 @@ BOOL ShowOwn(HWND hwnd, int cmd) {
         SendToOwnProcedure(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!q.Facts(hwnd, &f)) return was ? TRUE : FALSE;
         PlaceOwn(hwnd, HWND(), 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER |
+                     (focus::ActivatesWhenShown(cmd) ? 0 : SWP_NOACTIVATE) |
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     }
     if (show && q.Facts(hwnd, &f) && ChangesMinMax(f.style, cmd)) MinMaxOwn(hwnd, cmd);
@@ -147,6 +156,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return HWND();
     }
     auto cls = LocalWindows::FindClass(qw::codepage::FoldAnsi(name), hInstance);
+    if (!cls && RegisterMissingSystemClasses())
+        cls = LocalWindows::FindClass(qw::codepage::FoldAnsi(name), hInstance);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return HWND();
@@ -166,6 +177,8 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     if (dwStyle & WS_CHILD) w->id = static_cast<LONG_PTR>(hMenu.value);
     LocalWindows::Add(w);
+    // Other processes find a control by its id (the scripted user, a guard).
+    if (w->id != 0) PublishId(q, hwnd, w->id);
 
     CREATESTRUCTA cs{lpParam,
                      hInstance,
@@ -413,6 +426,9 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex) {
             return static_cast<LONG>(f.exStyle);
         case GWLP_HWNDPARENT:
             return (f.style & WS_CHILD) ? f.parent : f.owner;
+        case GWLP_ID:
+            if (!LocalWindows::Find(hWnd)) return static_cast<LONG_PTR>(f.id);
+            break;
         default:
             break;
     }
@@ -480,6 +496,16 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
+    }
+    if (nIndex == GWLP_ID) {
+        LONG_PTR previous;
+        {
+            std::lock_guard guard(LocalWindows::Lock());
+            previous = w->id;
+            w->id = dwNewLong;
+        }
+        PublishId(q, hWnd, dwNewLong);
+        return previous;
     }
     std::lock_guard guard(LocalWindows::Lock());
     LONG_PTR old = 0;

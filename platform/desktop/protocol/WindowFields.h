@@ -12,7 +12,8 @@
 //     listed    yes: in WindowInfo
 //     local     yes: the owning process keeps its own copy in its LocalWindow
 //
-// parent is a child window's parent, owner a top-level window's owner; handles of
+// parent is a child window's parent, owner a top-level window's owner, id a child's
+// control id (GWLP_ID); handles of
 // other windows are kept as their 32-bit values. The window and client
 // rectangles are in screen coordinates, the client one derived from the window's
 // and its styles (NonClient.h). Only macros here, so that the
@@ -30,6 +31,7 @@
     X(uint32_t,        style,       uint32_t,        yes, yes, no)          \
     X(uint32_t,        exStyle,     uint32_t,        yes, yes, no)          \
     X(bool,            messageOnly, bool,            yes, yes, no)          \
+    X(uint32_t,        id,          uint32_t,        yes, yes, no)          \
     X(RECT,            windowRect,  RECT,            yes, no,  no)          \
     X(RECT,            clientRect,  RECT,            yes, no,  no)          \
     X(proto::AnsiText, className,   proto::AnsiText, no,  yes, no)          \

@@ -52,6 +52,7 @@ void Desktop::RemoveWindow(uint32_t hwnd, Client* by, std::vector<HWND>* destroy
     screen.Forget(hwnd);
     // Windows gives the foreground to another window; here nobody has it then.
     if (windows.Foreground() == hwnd) SetForeground(0);
+    input.Forget(hwnd);
     windows.Erase(hwnd);
     if (destroyed != nullptr) destroyed->push_back(HWND(hwnd));
     if (owner != by && owner != nullptr) owner->Send(proto::WindowGoneEvent{HWND(hwnd)});

@@ -13,6 +13,7 @@
 #include "desktop/server/Client.h"
 #include "desktop/server/Damage.h"
 #include "desktop/server/EventHooks.h"
+#include "desktop/server/InputState.h"
 #include "desktop/server/MachineState.h"
 #include "desktop/server/RemoteHooks.h"
 #include "desktop/server/Screen.h"
@@ -26,7 +27,13 @@ namespace qw::desktop::server {
 
 class Desktop {
 public:
-    Desktop(SharedWindows& shared, ServerLog& log) : shared(shared), log(log), windows(shared) {}
+    Desktop(SharedWindows& shared, ServerLog& log) : shared(shared), log(log), windows(shared) {
+        // The mouse finds a window with a region only inside it.
+        input.inRegion = [this](uint32_t hwnd, int32_t x, int32_t y) {
+            const ServerWindow* w = windows.Find(hwnd);
+            return w == nullptr || screen.InRegion(hwnd, w->windowRect, POINT{x, y});
+        };
+    }
 
     SharedWindows& shared;
     ServerLog& log;
@@ -39,6 +46,7 @@ public:
     Boxes boxes;              // message boxes waiting for the machine's user
     MachineState machine;     // the hardware and the OS power side
     Screen screen;            // the windows' surfaces and regions
+    InputState input;         // the cursor, the keys, focus, activation and capture
     Damage damage;            // what changed on the screen, for the live view
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,

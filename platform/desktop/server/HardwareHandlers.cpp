@@ -19,6 +19,14 @@ Verdict Handle(Client& sender, const proto::MachineFactsRequest&, proto::Machine
     return Verdict::Ok;
 }
 
+Verdict Handle(Client& sender, const proto::MachineFactsShareRequest&,
+               proto::MachineFactsShareReply& reply) {
+    int fd = sender.desktop.machine.SharedFactsFd();
+    reply.shared = fd >= 0;
+    if (fd >= 0) sender.ShareFd(fd);
+    return Verdict::Ok;
+}
+
 namespace {
 
 // Applies a MachineChange; Misbehaved for a request no honest client sends.

@@ -1,12 +1,17 @@
 #include "desktop/server/MachineState.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <winerror.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "desktop/protocol/PowerTransitions.h"
+#include "desktop/server/SharedMachineFacts.h"
 
 namespace qw::desktop::server {
 namespace {
@@ -67,6 +72,58 @@ std::string Apply(IniDocument& doc, const proto::SettingChange& change, Touched*
     return {};
 }
 
+// The settings of the hardware itself, whose changes may be written behind: a crash
+// of the desktop loses at most the last burst of them, as real hardware would not
+// keep them either. Every other setting is read by other programs from the file.
+bool HardwareOnly(const Touched& touched) {
+    for (const std::string& t : touched) {
+        if (BatterySlot(t.substr(0, t.find('.'))) != 0) continue;
+        if (t == "power.ac" || t == "power.lid" || t == "display.brightness" ||
+            t == "cooling.method" || t == "processor.level")
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Writes `text` to `tmp` and syncs it; the reason when it cannot.
+std::string WriteSynced(const std::string& tmp, const std::string& text) {
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return tmp + ": cannot write: " + std::strerror(errno);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string why = tmp + ": cannot write: " + std::strerror(errno);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return why;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        std::string why = tmp + ": cannot sync: " + std::strerror(errno);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return why;
+    }
+    ::close(fd);
+    return {};
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A burst of hardware changes is written once it has been quiet this long, and
+// never later than kLongest after its first change.
+constexpr std::chrono::milliseconds kQuiet{3};
+constexpr std::chrono::milliseconds kLongest{50};
+
 }  // namespace
 
 // The process's machine is looked for at the first request, not when a desktop is
@@ -79,50 +136,201 @@ MachineState::MachineState(std::filesystem::path iniPath) : path_(std::move(iniP
     lastTag_ = static_cast<uint32_t>(time(nullptr) & 0x3fffffff);
 }
 
-void MachineState::Adopt(MachineConfig config) {
+MachineState::~MachineState() {
+    Flush();
+}
+
+void MachineState::ServeMachine() {
+    std::lock_guard lock(mutex_);
+    if (!page_) page_ = std::make_unique<SharedMachineFactsPage>();
+    behind_ = true;
+    Refresh();
+    // A write behind that a killed desktop left half done is of no use to anybody.
+    if (!path_.empty()) {
+        std::error_code ec;
+        const std::string stray = path_.filename().string() + ".behind";
+        for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), ec))
+            if (entry.path().filename().string().rfind(stray, 0) == 0)
+                std::filesystem::remove(entry.path(), ec);
+    }
+    Publish();
+}
+
+int MachineState::SharedFactsFd() const {
+    std::lock_guard lock(mutex_);
+    return page_ ? page_->ReadOnlyFd() : -1;
+}
+
+void MachineState::Adopt(MachineConfig config, IniDocument doc) {
+    proto::HardwareFacts facts = FactsOf(config);
+    Adopt(std::move(config), std::move(doc), std::move(facts));
+}
+
+void MachineState::Adopt(MachineConfig config, IniDocument doc, proto::HardwareFacts facts) {
     config_ = std::move(config);
-    facts_ = FactsOf(config_);
+    doc_ = std::move(doc);
+    facts_ = std::move(facts);
     loaded_ = true;
+    ++gen_;
+}
+
+void MachineState::RecordStamp() {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        inode_ = st.st_ino;
+        size_ = st.st_size;
+        mtime_ = st.st_mtim;
+    }
+}
+
+void MachineState::Publish() {
+    if (!page_) return;
+    IniStamp stamp;
+    if (!path_.empty() && inode_ != 0) {
+        struct stat st {};
+        st.st_ino = inode_;
+        st.st_size = size_;
+        st.st_mtim = mtime_;
+        stamp = IniStamp::Of(st);
+    }
+    page_->Publish(Facts(), stamp);
+}
+
+void MachineState::Save(const std::string& text, uint64_t gen) {
+    std::lock_guard save(saveMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (gen <= savedGen_ || path_.empty()) return;
+    }
+    const std::string tmp = path_.string() + ".behind" + std::to_string(getpid());
+    if (!WriteSynced(tmp, text).empty()) return;  // the next change or Flush tries again
+    {
+        std::lock_guard lock(mutex_);
+        // Another writer replaced the file meanwhile: what it wrote is read and the
+        // pending changes go on top of it, for the next write; this one is stale.
+        struct stat st {};
+        const bool outside =
+            ::stat(path_.c_str(), &st) == 0 &&
+            (st.st_ino != inode_ || st.st_size != size_ || st.st_mtim.tv_sec != mtime_.tv_sec ||
+             st.st_mtim.tv_nsec != mtime_.tv_nsec);
+        if (outside) Refresh();
+        if (gen <= savedGen_ || outside) {
+            ::unlink(tmp.c_str());
+            return;
+        }
+        if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+            ::unlink(tmp.c_str());
+            return;
+        }
+        RecordStamp();
+        savedGen_ = gen;
+        if (gen == gen_) unsaved_.clear();
+        Publish();
+    }
+    SyncDirectory(path_.parent_path());
+}
+
+void MachineState::WriterLoop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [&] { return stopping_ || gen_ > savedGen_; });
+        if (stopping_) return;
+        while (!stopping_) {
+            auto due = std::min(lastChange_ + kQuiet, firstUnsaved_ + kLongest);
+            if (std::chrono::steady_clock::now() >= due) break;
+            wake_.wait_until(lock, due);
+        }
+        if (stopping_) return;
+        std::string text = doc_.Text();
+        uint64_t gen = gen_;
+        lock.unlock();
+        Save(text, gen);
+        lock.lock();
+    }
+}
+
+void MachineState::Flush() {
+    std::unique_lock lock(mutex_);
+    if (writer_.joinable()) {
+        stopping_ = true;
+        wake_.notify_all();
+        lock.unlock();
+        writer_.join();
+        lock.lock();
+        stopping_ = false;
+    }
+    // A write that met another writer's file is made again on top of it.
+    for (int attempt = 0; attempt < 3 && loaded_ && gen_ > savedGen_; ++attempt) {
+        std::string text = doc_.Text();
+        uint64_t gen = gen_;
+        lock.unlock();
+        Save(text, gen);
+        lock.lock();
+    }
 }
 
 void MachineState::Refresh() {
+    std::lock_guard lock(mutex_);
     if (lookup_) {
         lookup_ = false;
         if (Machine* m = Machine::TryCurrent()) path_ = m->IniPath();
     }
-    auto defaults = [] {
-        return MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini");
+    auto adoptDefaults = [&] {
+        MachineConfig config = MachineConfig::Parse(Machine::DefaultIni(), "default machine.ini");
+        IniDocument doc = config.Document();
+        Adopt(std::move(config), std::move(doc));
+        savedGen_ = gen_;
     };
     if (path_.empty()) {
-        if (!loaded_) Adopt(defaults());
+        if (!loaded_) adoptDefaults();
         return;
     }
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
         // Gone or unreadable for now: the last facts stand.
-        if (!loaded_) Adopt(defaults());
+        if (!loaded_) adoptDefaults();
         return;
     }
     if (loaded_ && st.st_ino == inode_ && st.st_size == size_ &&
         st.st_mtim.tv_sec == mtime_.tv_sec && st.st_mtim.tv_nsec == mtime_.tv_nsec)
         return;
+    const bool wasLoaded = loaded_;
     try {
-        Adopt(MachineConfig::Parse(IniDocument::Load(path_.string()).Text(), path_.string()));
+        IniDocument doc = IniDocument::Load(path_.string());
+        // Changes not yet written go on top of what the other writer left.
+        Touched touched;
+        for (const proto::SettingChange& change : unsaved_) Apply(doc, change, &touched);
+        MachineConfig config;
+        try {
+            config = MachineConfig::Parse(doc.Text(), path_.string());
+        } catch (const MachineError&) {
+            if (unsaved_.empty()) throw;
+            unsaved_.clear();
+            doc = IniDocument::Load(path_.string());
+            config = MachineConfig::Parse(doc.Text(), path_.string());
+        }
+        const bool merged = !unsaved_.empty();
+        Adopt(std::move(config), std::move(doc));
+        if (!merged) savedGen_ = gen_;
+        wake_.notify_all();
     } catch (const std::exception&) {
         // A hand edit that does not parse: the last good facts stand.
-        if (!loaded_) Adopt(defaults());
+        if (!loaded_) adoptDefaults();
     }
     inode_ = st.st_ino;
     size_ = st.st_size;
     mtime_ = st.st_mtim;
+    if (wasLoaded) Publish();
 }
 
 const MachineConfig& MachineState::Config() {
+    std::lock_guard lock(mutex_);
     Refresh();
     return config_;
 }
 
 proto::HardwareFacts MachineState::Facts() {
+    std::lock_guard lock(mutex_);
     Refresh();
     proto::HardwareFacts facts = facts_;
     facts.asleep = asleep_;
@@ -131,9 +339,11 @@ proto::HardwareFacts MachineState::Facts() {
 }
 
 bool MachineState::SetProcessorLevel(uint32_t level) {
+    std::lock_guard lock(mutex_);
     Refresh();
     if (level < 1 || level > facts_.processorLevels) return false;
     runLevel_ = level;
+    Publish();
     return true;
 }
 
@@ -196,16 +406,11 @@ proto::HardwareFacts MachineState::FactsOf(const MachineConfig& c) {
 
 bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std::string* reason,
                           bool* powerChanged) {
+    std::lock_guard lock(mutex_);
     *powerChanged = false;
     const MachineConfig& before = Config();
-    IniDocument doc = before.Document();
-    if (!path_.empty()) {
-        // The file itself, so that its comments and layout stay as they are.
-        try {
-            doc = IniDocument::Load(path_.string());
-        } catch (const std::exception&) {
-        }
-    }
+    // The file as read, so that its comments and layout stay as they are.
+    IniDocument doc = doc_;
     Touched touched;
     for (const proto::SettingChange& change : changes) {
         std::string why = Apply(doc, change, &touched);
@@ -214,6 +419,17 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
             return false;
         }
     }
+    // Settings told the values they have already: nothing changes, nothing to write.
+    bool same = true;
+    for (const proto::SettingChange& change : changes) {
+        const size_t dot = change.key.find('.');
+        same = same && !change.remove && dot != std::string::npos &&
+               doc_.Get(ToLowerAscii(change.key.substr(0, dot)),
+                        ToLowerAscii(change.key.substr(dot + 1))) == change.value;
+    }
+    // (Setting the processor's level from machine.ini also resets the level it runs at.)
+    if (same && !touched.count("processor.level") && !touched.count("processor.levels"))
+        return true;
     // A battery put in gets a tag of its own, as its miniport would give it.
     std::set<std::string> present;
     for (const std::string& section : before.Sections()) present.insert(section);
@@ -229,9 +445,13 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
         *reason = e.what();
         return false;
     }
-    proto::HardwareFacts old = FactsOf(before), now = FactsOf(next);
+    const proto::HardwareFacts& old = facts_;  // of `before`
+    proto::HardwareFacts now = FactsOf(next);
     *powerChanged = old.acLine != now.acLine || !SameBatteries(old, now);
-    if (!path_.empty()) {
+    const bool later = behind_ && HardwareOnly(touched);
+    if (!path_.empty() && !later) {
+        // Written now, with whatever is pending behind; a write behind that is
+        // under way finds a later generation in the file and is dropped.
         try {
             doc.Save(path_.string());
         } catch (const std::exception& e) {
@@ -239,19 +459,30 @@ bool MachineState::Change(const std::vector<proto::SettingChange>& changes, std:
             *powerChanged = false;
             return false;
         }
-        struct stat st {};
-        if (::stat(path_.c_str(), &st) == 0) {
-            inode_ = st.st_ino;
-            size_ = st.st_size;
-            mtime_ = st.st_mtim;
-        }
+        RecordStamp();
     }
-    Adopt(std::move(next));
+    Adopt(std::move(next), std::move(doc), std::move(now));
     if (touched.count("processor.level") || touched.count("processor.levels")) runLevel_ = 0;
+    if (path_.empty() || !later) {
+        savedGen_ = gen_;
+        unsaved_.clear();
+    } else {
+        unsaved_.insert(unsaved_.end(), changes.begin(), changes.end());
+        auto now = std::chrono::steady_clock::now();
+        const bool first = savedGen_ + 1 == gen_;
+        if (first) firstUnsaved_ = now;
+        lastChange_ = now;
+        if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+        // Only the first change of a burst wakes the writer; later ones only move the
+        // time it waits for, which it reads when that time comes.
+        if (first) wake_.notify_all();
+    }
+    Publish();
     return true;
 }
 
 uint32_t MachineState::NewBatteryTag() {
+    std::lock_guard lock(mutex_);
     uint32_t highest = lastTag_;
     for (const proto::BatteryFacts& b : Facts().batteries) highest = std::max(highest, b.tag);
     lastTag_ = highest + 1;
@@ -259,10 +490,18 @@ uint32_t MachineState::NewBatteryTag() {
 }
 
 void MachineState::NotePowerChange() {
+    std::lock_guard lock(mutex_);
     if (asleep_) pending_ = true;
 }
 
 uint32_t MachineState::Transition(uint32_t op, std::string* reason, bool* pending) {
+    std::lock_guard lock(mutex_);
+    uint32_t result = TransitionLocked(op, reason, pending);
+    Publish();
+    return result;
+}
+
+uint32_t MachineState::TransitionLocked(uint32_t op, std::string* reason, bool* pending) {
     *pending = false;
     switch (op) {
         case proto::kPowerQuerySuspend:
@@ -310,12 +549,14 @@ uint32_t MachineState::Transition(uint32_t op, std::string* reason, bool* pendin
 }
 
 void MachineState::Record(proto::HardwareCallRecord record) {
+    std::lock_guard lock(mutex_);
     record.seq = nextSeq_++;
     calls_.push_back(std::move(record));
     while (calls_.size() > kMaxCalls) calls_.pop_front();
 }
 
 std::vector<proto::HardwareCallRecord> MachineState::CallsAfter(uint64_t seq) const {
+    std::lock_guard lock(mutex_);
     std::vector<proto::HardwareCallRecord> out;
     for (const auto& r : calls_)
         if (r.seq > seq) out.push_back(r);
@@ -323,6 +564,7 @@ std::vector<proto::HardwareCallRecord> MachineState::CallsAfter(uint64_t seq) co
 }
 
 bool MachineState::NextLoad(int32_t* load) {
+    std::lock_guard lock(mutex_);
     Refresh();
     const std::vector<int32_t>& script = facts_.load;
     if (script.empty()) return false;

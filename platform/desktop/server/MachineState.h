@@ -1,10 +1,18 @@
 // The machine's hardware as the desktop holds it. Its facts live in machine.ini,
-// so that a machine boots as it was left and the power functions that read the
-// file see what the desktop sees: this keeps them parsed, reads them again when
-// the file changes under it (another writer, such as the hibernation-file
-// reserve), checks every change and writes it back. What lasts only while the
-// machine runs is kept here alone: whether it sleeps, the record of the
-// hardware library's calls, the place in the load script.
+// so that a machine boots as it was left: this keeps the file parsed in memory,
+// reads it again only when it changes under it (another writer, such as the
+// hibernation-file reserve), checks every change and writes it back. What lasts
+// only while the machine runs is kept here alone: whether it sleeps, the record of
+// the hardware library's calls, the place in the load script.
+//
+// By default a change is in machine.ini (written whole to a temporary file, synced
+// and renamed over it) before Change returns. desktopd turns on ServeMachine():
+// then a change of the hardware alone (the power source, the lid, the batteries,
+// brightness, cooling method, processor level) is written behind the reply by a
+// writer thread, once for a burst of changes, still whole and atomic; every other
+// setting is written at once as before, with what is pending. Flush() (and the
+// destructor) writes what is pending now. The facts are also published in shared
+// memory (server/SharedMachineFacts.h) after every change.
 //
 // The command line uses the same class on machine.ini directly when no desktop runs.
 #pragma once
@@ -12,10 +20,15 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/protocol/Protocol.h"
@@ -28,6 +41,17 @@ public:
     // This process's machine; without one, the default notebook, kept in memory only.
     MachineState();
     explicit MachineState(std::filesystem::path iniPath);
+    ~MachineState();
+    MachineState(const MachineState&) = delete;
+    MachineState& operator=(const MachineState&) = delete;
+
+    // desktopd's machine: hardware changes written behind, facts published in shared
+    // memory. Throws std::runtime_error when the shared memory cannot be made.
+    void ServeMachine();
+    // Writes what is pending now, and waits until it is in machine.ini.
+    void Flush();
+    // The read-only descriptor of the published facts, or -1.
+    int SharedFactsFd() const;
 
     // The facts of a parsed machine.ini.
     static proto::HardwareFacts FactsOf(const MachineConfig& config);
@@ -64,16 +88,41 @@ public:
 
 private:
     void Refresh();
-    void Adopt(MachineConfig config);
+    uint32_t TransitionLocked(uint32_t op, std::string* reason, bool* pending);
+    void Adopt(MachineConfig config, IniDocument doc);
+    void Adopt(MachineConfig config, IniDocument doc, proto::HardwareFacts facts);
+    void Publish();
+    void WriterLoop();
+    // Writes `text` of generation `gen` unless a later one is in the file already.
+    void Save(const std::string& text, uint64_t gen);
+    void RecordStamp();
+
+    // Guards everything below against the writer thread; recursive for the calls
+    // that use each other.
+    mutable std::recursive_mutex mutex_;
+    std::mutex saveMutex_;  // one write of the file at a time
 
     bool lookup_ = false;         // the process's machine is still to be found
     std::filesystem::path path_;  // empty: in memory only
     MachineConfig config_;
+    IniDocument doc_;             // config_'s text, comments and layout
     proto::HardwareFacts facts_;  // of config_
     bool loaded_ = false;
     ino_t inode_ = 0;
     off_t size_ = 0;
     timespec mtime_{};
+
+    // Writing behind: the changes not yet in the file (applied again to a file that
+    // changed from outside meanwhile) and the generations of the text.
+    bool behind_ = false;
+    std::vector<proto::SettingChange> unsaved_;
+    uint64_t gen_ = 0;       // of doc_
+    uint64_t savedGen_ = 0;  // in the file
+    std::chrono::steady_clock::time_point firstUnsaved_, lastChange_;
+    bool stopping_ = false;
+    std::condition_variable_any wake_;
+    std::thread writer_;
+    std::unique_ptr<class SharedMachineFactsPage> page_;
 
     bool asleep_ = false;
     uint32_t runLevel_ = 0;  // 0: as machine.ini says

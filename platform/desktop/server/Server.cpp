@@ -95,6 +95,12 @@ bool Server::Listen(const std::filesystem::path& socketPath, const std::filesyst
     ev.events = EPOLLIN;
     ev.data.u64 = kListenId;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &ev);
+    // The machine's own desktop: hardware changes written behind, facts shared.
+    try {
+        desktop_.machine.ServeMachine();
+    } catch (const std::exception& e) {
+        log_.Write(std::string("hardware facts not shared: ") + e.what());
+    }
     return true;
 }
 
@@ -428,6 +434,9 @@ void Server::Run() {
         }
         Settle();
     }
+    // The hardware changes still pending go into machine.ini before anybody can see
+    // the desktop gone.
+    desktop_.machine.Flush();
     // What is pending (the Shutdown request's reply among it) went out in the last
     // Settle(), as far as the clients read; now hang up.
     std::vector<uint64_t> ids;

@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "desktop/protocol/TaskbarLayout.h"
 #include "desktop/server/Desktop.h"
 #include "desktop/server/ScreenText.h"
 
@@ -25,16 +26,18 @@ constexpr uint32_t kTipBack = Rgb(0xFF, 0xFF, 0xE1);  // COLOR_INFOBK
 constexpr uint32_t kTipText = Rgb(0, 0, 0);           // COLOR_INFOTEXT
 
 constexpr LONG kStartWidth = 98;
-constexpr LONG kIconStep = 22;
-constexpr LONG kClockWidth = 52;
+constexpr LONG kClockWidth = taskbar::kClockWidth;
 constexpr LONG kButtonWidth = 160;
 
 bool Shown(const proto::TrayIcon& icon) {
     return !(icon.state & NIS_HIDDEN);
 }
 
+// The notification area's left edge around that many icons (taskbar::NotificationAreaRect,
+// which hit testing shares).
 LONG TrayLeft(size_t icons) {
-    return kScreenWidth - kClockWidth - 8 - LONG(icons) * kIconStep;
+    if (icons == 0) return taskbar::ClockRect().left - 8;
+    return taskbar::NotificationAreaRect(static_cast<int>(icons)).left;
 }
 
 void Text(const Canvas& canvas, const RECT& box, const std::string& ansi, uint32_t rgb,
@@ -66,16 +69,10 @@ std::vector<ServerWindow*> ButtonWindows(Desktop& d) {
 std::vector<TrayPlace> TrayPlaces(Desktop& desktop) {
     std::vector<TrayPlace> places;
     std::vector<proto::TrayIcon*> icons = desktop.tray.List();
-    size_t shown = 0;
-    for (const proto::TrayIcon* i : icons) shown += Shown(*i) ? 1 : 0;
-    LONG x = TrayLeft(shown) + 8;
-    LONG y = kTaskbarRect.top + (kTaskbarHeight - LONG(proto::kTrayIconSize)) / 2;
+    int index = 0;
     for (const proto::TrayIcon* i : icons) {
         if (!Shown(*i)) continue;
-        places.push_back(
-            TrayPlace{i->hwnd.value, i->id,
-                      RECT{x, y, x + LONG(proto::kTrayIconSize), y + LONG(proto::kTrayIconSize)}});
-        x += kIconStep;
+        places.push_back(TrayPlace{i->hwnd.value, i->id, taskbar::TrayIconRect(index++)});
     }
     return places;
 }

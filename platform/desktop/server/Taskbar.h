@@ -17,8 +17,8 @@ class Desktop;
 
 constexpr RECT kTaskbarRect{0, kScreenHeight - kTaskbarHeight, kScreenWidth, kScreenHeight};
 
-// Where each shown tray icon sits on the screen, in the order added (hit testing
-// asks this too).
+// Where each shown tray icon sits on the screen, the first added nearest the clock
+// (protocol/TaskbarLayout.h, which hit testing shares).
 struct TrayPlace {
     uint32_t hwnd;
     uint32_t id;

@@ -86,10 +86,14 @@ Verdict Handle(Client& sender, const proto::ClassOfRequest& request, proto::Clas
 }
 
 Verdict Handle(Client& sender, const proto::SetStyleRequest& request, proto::SetStyleReply& reply) {
-    if (request.which > 1) return Misbehaved("which > 1");
+    if (request.which > 2) return Misbehaved("which > 2");
     ServerWindow* w = LookupInProcess(sender, request.hwnd, &reply.error);
     if (w == nullptr) return Verdict::Ok;
-    if (request.which == 0) {
+    if (request.which == 2) {
+        reply.previous = w->id;
+        w->id = request.value;
+        sender.desktop.windows.Changed(*w);
+    } else if (request.which == 0) {
         reply.previous = w->style;
         sender.desktop.SetStyle(*w, request.value);
     } else {

@@ -256,6 +256,11 @@ TEST_F(Geometry, CreationSendsThePlacementMessagesInWindowsOrder) {
         {top, WM_MOVE, 0, MAKELPARAM(14, 43)},
         {top, WM_SHOWWINDOW, TRUE, 0},
         {top, WM_WINDOWPOSCHANGING},
+        // Shown, it is activated and takes the focus.
+        {top, WM_ACTIVATEAPP, TRUE, 0},
+        {top, WM_NCACTIVATE, TRUE, 0},
+        {top, WM_ACTIVATE, WA_ACTIVE, 0},
+        {top, WM_SETFOCUS, 0, 0},
         {top, WM_WINDOWPOSCHANGED},
     }));
     received.Clear();
@@ -355,8 +360,10 @@ TEST_F(Geometry, ShowAndHideThroughSetWindowPosWithoutWmShowWindow) {
     EXPECT_TRUE(SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW));
     EXPECT_FALSE(IsWindowVisible(hwnd));
-    EXPECT_TRUE(received.Saw(
-        {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+    // Shown without SWP_NOACTIVATE, it is activated.
+    EXPECT_TRUE(
+        received.Saw({WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
+                      WM_WINDOWPOSCHANGED, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
 }
 
 TEST_F(Geometry, SetWindowPosRefusesWhatItCannotDo) {

@@ -183,7 +183,7 @@ TEST_F(Hooks, HooksThatCannotBeSetAreRefused) {
         {WH_CALLWNDPROC, OnCall, HINSTANCE(), 0, ERROR_HOOK_NEEDS_HMOD},  // every thread
         {WH_CALLWNDPROC, OnCall, HINSTANCE(), 1, ERROR_HOOK_NEEDS_HMOD},  // another process's
         {WH_GETMESSAGE, OnCall, HINSTANCE(0x40), 0, ERROR_NOT_SUPPORTED},
-        {WH_MOUSE, OnCall, HINSTANCE(), Self(), ERROR_NOT_SUPPORTED},
+        {WH_CBT, OnCall, HINSTANCE(), Self(), ERROR_NOT_SUPPORTED},
     };
     for (const Case& c : cases) {
         SetLastError(0xdeadbeef);

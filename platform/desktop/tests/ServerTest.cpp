@@ -87,7 +87,7 @@ TEST_F(Server, DropsAClientThatSendsGarbageAndKeepsServing) {
              std::string(13, '\0'),
          "the body does not decode: a flag that is neither 0 nor 1"},
         {"an unknown style index", thread + Frame(SetStyleRequest{HWND(0x10001), 7, 0}),
-         "refused SetStyle (12 bytes): which > 1"},
+         "refused SetStyle (12 bytes): which > 2"},
         {"an inverted window rectangle", thread + Frame(PlaceRequest{HWND(0x10001), 10, 0, 5, 5}),
          "refused Place (20 bytes): an inverted window rectangle"},
         {"an unknown relation", thread + Frame(RelatedRequest{HWND(0x10001), 9}),

@@ -236,6 +236,10 @@ TEST_F(Windows, ShowWindowChangesVisibilityAndTellsTheWindowFirst) {
     EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
     EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0},
                               {hwnd, WM_WINDOWPOSCHANGING},
+                              {hwnd, WM_ACTIVATEAPP, TRUE, 0},
+                              {hwnd, WM_NCACTIVATE, TRUE, 0},
+                              {hwnd, WM_ACTIVATE, WA_ACTIVE, 0},
+                              {hwnd, WM_SETFOCUS, 0, 0},
                               {hwnd, WM_WINDOWPOSCHANGED}}));
     EXPECT_TRUE(IsWindowVisible(hwnd));
     EXPECT_TRUE(IsWindowVisible(child));
@@ -325,6 +329,10 @@ TEST_F(Windows, AnotherThreadMayShowButNotDestroyAWindow) {
     other.join();
     EXPECT_TRUE(received.Saw({{hwnd, WM_SHOWWINDOW, TRUE, 0},
                               {hwnd, WM_WINDOWPOSCHANGING},
+                              {hwnd, WM_ACTIVATEAPP, TRUE, 0},
+                              {hwnd, WM_NCACTIVATE, TRUE, 0},
+                              {hwnd, WM_ACTIVATE, WA_ACTIVE, 0},
+                              {hwnd, WM_SETFOCUS, 0, 0},
                               {hwnd, WM_WINDOWPOSCHANGED}}));
     EXPECT_TRUE(IsWindow(hwnd));
 }

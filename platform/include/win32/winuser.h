@@ -961,3 +961,9 @@ WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 #define GetMessage GetMessageA
 #define PeekMessage PeekMessageA
 #define DispatchMessage DispatchMessageA
+
+// Input: mouse and keyboard messages, focus, activation, capture, key state.
+#include "winuser_input.h"
+
+// Dialogs and the standard controls.
+#include "winuser_dialogs.h"

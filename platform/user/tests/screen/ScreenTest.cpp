@@ -112,23 +112,24 @@ TEST_F(Screen, TheCaptionShowsItsTitleAndWhetherItIsActiveAsItChanges) {
     };
     COLORREF inactiveText = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
     COLORREF activeText = GetSysColor(COLOR_CAPTIONTEXT);
+    // Shown, the window became the active one.
     Screenshot first = Screenshot::Take();
-    EXPECT_PIXEL(first, 105, 105, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
-    int shortTitle = textPixels(first, inactiveText);
+    EXPECT_PIXEL(first, 105, 105, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));
+    int shortTitle = textPixels(first, activeText);
     EXPECT_GT(shortTitle, 10);
 
     ASSERT_EQ(p.Ask("title " + w + " A_much_longer_title_than_before", "titled "), "1");
     Screenshot retitled = Screenshot::Take();
-    EXPECT_GT(textPixels(retitled, inactiveText), shortTitle * 2);
+    retitled.Keep("active-caption");
+    EXPECT_GT(textPixels(retitled, activeText), shortTitle * 2);
 
-    ASSERT_EQ(p.Ask("ncactivate " + w + " 1", "ncactivated "), "1");
-    Screenshot active = Screenshot::Take();
-    active.Keep("active-caption");
-    EXPECT_PIXEL(active, 105, 105, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));
-    EXPECT_PIXEL(active, 101, 200, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));  // the frame too
-    EXPECT_GT(textPixels(active, activeText), shortTitle * 2);
     ASSERT_EQ(p.Ask("ncactivate " + w + " 0", "ncactivated "), "1");
-    EXPECT_PIXEL(Screenshot::Take(), 105, 105, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+    Screenshot inactive = Screenshot::Take();
+    EXPECT_PIXEL(inactive, 105, 105, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+    EXPECT_PIXEL(inactive, 101, 200, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));  // the frame too
+    EXPECT_GT(textPixels(inactive, inactiveText), shortTitle * 2);
+    ASSERT_EQ(p.Ask("ncactivate " + w + " 1", "ncactivated "), "1");
+    EXPECT_PIXEL(Screenshot::Take(), 105, 105, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));
 }
 
 TEST_F(Screen, ATopmostWindowStaysAboveOneMadeLaterAndOneWindowIsTakenAlone) {
@@ -145,8 +146,8 @@ TEST_F(Screen, ATopmostWindowStaysAboveOneMadeLaterAndOneWindowIsTakenAlone) {
     ASSERT_EQ(alone.Width(), 200);
     ASSERT_EQ(alone.Height(), 200);
     EXPECT_PIXEL(alone, 100, 100, 0xFF0000u);
-    EXPECT_PIXEL(alone, 8, 27, 0x000000u);  // its mark at client (4,4)
-    EXPECT_PIXEL(alone, 1, 1, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+    EXPECT_PIXEL(alone, 8, 27, 0x000000u);                             // its mark at client (4,4)
+    EXPECT_PIXEL(alone, 1, 1, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));  // shown last: active
 }
 
 TEST_F(Screen, TheWallpaperIsTheDesktopColourOrItsOwnPictureAsTheMachineSays) {
@@ -243,8 +244,8 @@ TEST_F(Screen, AWindowMaximizedFillsTheWorkAreaMinimizedLeavesItAndRestoredComes
     EXPECT_EQ(p.Ask("rect " + w, "rect "), "-4 -4 1028 742 0 1");
     Screenshot big = Screenshot::Take();
     big.Keep("maximized");
-    // Its caption on top (inactive: nothing activated it).
-    EXPECT_PIXEL(big, 1, 1, Rgb(GetSysColor(COLOR_INACTIVECAPTION)));
+    // Its caption on top (active: it was shown, and nothing else was since).
+    EXPECT_PIXEL(big, 1, 1, Rgb(GetSysColor(COLOR_ACTIVECAPTION)));
     EXPECT_PIXEL(big, 900, 700, 0xFFFF00u);
     EXPECT_NE(big.Pixel(900, 750), 0xFFFF00u);  // the taskbar stays above nothing of it
 

@@ -1,0 +1,11 @@
+// The standard controls' window classes, registered in each process on first need
+// (desktop/client/SystemClasses.h).
+#pragma once
+
+namespace qw::user::controls {
+
+void RegisterButtonClass();  // "Button"
+void RegisterStaticClass();  // "Static"
+void RegisterEditClass();    // "Edit"
+
+}  // namespace qw::user::controls
