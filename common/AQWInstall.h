@@ -10,3 +10,9 @@
 // The machine maker's shared modules, under HKEY_LOCAL_MACHINE: the resident manager
 // refuses to start without it.
 #define AQW_COMMON_MODULES_KEY "SOFTWARE\\ARVENTO\\Common Modules"
+// The entry of the system's list of installed programs, under HKEY_LOCAL_MACHINE, with
+// the uninstaller's command line.
+#define AQW_UNINSTALL_KEY \
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ARVENTO Quellwatt"
+// The setup program's uninstaller, kept in the installation folder.
+#define AQW_UNINSTALLER "Uninst.exe"

@@ -80,20 +80,40 @@ bool PutFile(const fs::path& file, const std::string& content,
     return true;
 }
 
-// The product's files: its programs and libraries and the maker's libraries they load
-// from the installation folder. Those built so far are beside this program in build/bin;
-// nothing else there (test programs, the platform's own programs) is installed.
-const char* const kProductFiles[] = {
-    "AQWMain.exe",  "AQWMainCtl.dll", "AVidOzae.cpl",     "APwrCfg.dll",
-    "AQWBattM.exe", "AQWAddin.dll",   "AQWInit.exe",      "AQWDel.dll",
-    "APwrReg.dll",  "AQWTrace.dll",   "APeculiarity.dll", "Loadgauge.dll",
+// What setup puts into the installation folder, one row a file: the product's programs and
+// libraries, the maker's libraries they load from there, and the setup program's
+// uninstaller. Those built so far are beside this program in build/bin (a deliverable not
+// built yet is left out and comes in with a later install); nothing else there (test
+// programs, the platform's own programs) is installed.
+enum class Role {
+    kFile,             // copied
+    kComponentServer,  // copied and registered (DllRegisterServer), unregistered by uninstall
 };
 
+struct InstalledFile {
+    const char* name;
+    Role role;
+};
+
+const InstalledFile kInstallTable[] = {
+    {"AQWMain.exe", Role::kFile},      {"AQWMainCtl.dll", Role::kFile},
+    {"AVidOzae.cpl", Role::kFile},     {"APwrCfg.dll", Role::kComponentServer},
+    {"AQWBattM.exe", Role::kFile},     {"AQWAddin.dll", Role::kComponentServer},
+    {"AQWInit.exe", Role::kFile},      {"AQWDel.dll", Role::kFile},
+    {"APwrReg.dll", Role::kFile},      {"AQWTrace.dll", Role::kFile},
+    {"APeculiarity.dll", Role::kFile}, {"Loadgauge.dll", Role::kFile},
+    {AQW_UNINSTALLER, Role::kFile},
+};
+
+fs::path BuildBin() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
 std::vector<fs::path> Deliverables() {
-    fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    fs::path bin = BuildBin();
     std::vector<fs::path> files;
-    for (const char* name : kProductFiles)
-        if (fs::is_regular_file(bin / name)) files.push_back(bin / name);
+    for (const InstalledFile& file : kInstallTable)
+        if (fs::is_regular_file(bin / file.name)) files.push_back(bin / file.name);
     return files;
 }
 
@@ -151,24 +171,18 @@ void SetText(HKEY key, const char* name, const std::string& text) {
 // product, written with this value unless the machine has one.
 constexpr const char* kAddinKey = "{A7Q4W2V9P1M8C3T6}";
 
-// The add-in registers itself, as the setup program has it do, and finds its key text and
-// its icon in the product key.
-void RegisterAddin(const std::function<void(const std::string&)>& say) {
-    std::string path = std::string(kInstallPath) + "\\AQWAddin.dll";
-    HMODULE addin = LoadLibraryA(path.c_str());
-    if (addin == nullptr) {
-        say("  add-in: not built, not registered");
-        return;
-    }
+HRESULT RegisterServer(const std::string& path) {
+    HMODULE server = LoadLibraryA(path.c_str());
+    if (server == nullptr) return HRESULT_FROM_WIN32(GetLastError());
     auto registerServer =
-        reinterpret_cast<HRESULT (*)()>(GetProcAddress(addin, "DllRegisterServer"));
+        reinterpret_cast<HRESULT (*)()>(GetProcAddress(server, "DllRegisterServer"));
     HRESULT hr = registerServer ? registerServer() : E_FAIL;
-    FreeLibrary(addin);
-    if (FAILED(hr)) {
-        char code[16];
-        std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(hr));
-        throw Failure(std::string("the add-in did not register: ") + code);
-    }
+    FreeLibrary(server);
+    return hr;
+}
+
+// The add-in finds its key text and its icon in the product key.
+void WriteAddinValues() {
     HKEY key{};
     Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, AQW_PRODUCT_KEY, 0, nullptr, 0, KEY_READ | KEY_WRITE,
                           nullptr, &key, nullptr),
@@ -178,7 +192,41 @@ void RegisterAddin(const std::function<void(const std::string&)>& say) {
         SetText(key, VPMCTRL_KEY_VALUE, kAddinKey);
     SetText(key, "AQWAddinIconPath", std::string(kInstallPath) + "\\AQWMain.exe");
     RegCloseKey(key);
-    say("  add-in: AQWAddin.VPMCtrl registered");
+}
+
+// Each component server registers itself, as the setup program has it do.
+void RegisterComponents(const fs::path& folder,
+                        const std::function<void(const std::string&)>& say) {
+    for (const InstalledFile& file : kInstallTable) {
+        if (file.role != Role::kComponentServer) continue;
+        if (!fs::is_regular_file(folder / file.name)) {
+            say(std::string("  ") + file.name + ": not built, not registered");
+            continue;
+        }
+        HRESULT hr = RegisterServer(std::string(kInstallPath) + "\\" + file.name);
+        if (FAILED(hr)) {
+            char code[16];
+            std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(hr));
+            throw Failure(std::string(file.name) + " did not register: " + code);
+        }
+        if (std::string(file.name) == "AQWAddin.dll") WriteAddinValues();
+        say(std::string("  ") + file.name + ": registered");
+    }
+}
+
+// The product's entry in the system's list of installed programs, naming its uninstaller.
+void WriteUninstallEntry() {
+    HKEY key{};
+    Check(RegCreateKeyExA(HKEY_LOCAL_MACHINE, AQW_UNINSTALL_KEY, 0, nullptr, 0, KEY_WRITE, nullptr,
+                          &key, nullptr),
+          "cannot make the uninstall entry");
+    SetText(key, "DisplayName", "ARVENTO Quellwatt");
+    SetText(key, "DisplayVersion", "7.02.00");
+    SetText(key, "Publisher", "ARVENTO");
+    SetText(key, "InstallLocation", kInstallPath);
+    SetText(key, "UninstallString",
+            std::string("\"") + kInstallPath + "\\" + AQW_UNINSTALLER + "\"");
+    RegCloseKey(key);
 }
 
 }  // namespace
@@ -213,7 +261,7 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     if (!InstallAPwrStore(kInstallPath, repair ? 1 : 0))
         throw Failure("the settings store could not be installed: " + ErrorText(GetLastError()));
     say(std::string("  settings store: ") + (repair ? "factory state written again" : "ready"));
-    RegisterAddin(say);
+    RegisterComponents(folder, say);
     OpenDll();
     CRegistry store;
     std::string setup = std::string(kInstallPath) + "\\APwrSetup.$$$";
@@ -241,6 +289,8 @@ Installed InstallProduct(bool repair, const std::function<void(const std::string
     Check(registry::GrantAllUsers(HKEY_LOCAL_MACHINE, AQW_PRODUCT_KEY),
           "cannot open the product key to all users");
     say("  product key open to all users");
+    WriteUninstallEntry();
+    say("  uninstall entry: " + std::string(AQW_UNINSTALL_KEY));
 
     USHORT created = 0, active = 0, own = 0;
     if (!store.CreateAPwrScheme(&created) || !store.GetSchemeID(&active, &own))

@@ -967,3 +967,4 @@ WINBASEAPI int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UI
 
 // Dialogs and the standard controls.
 #include "winuser_dialogs.h"
+#include "winuser_lists.h"

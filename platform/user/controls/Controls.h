@@ -4,8 +4,11 @@
 
 namespace qw::user::controls {
 
-void RegisterButtonClass();  // "Button"
-void RegisterStaticClass();  // "Static"
-void RegisterEditClass();    // "Edit"
+void RegisterButtonClass();     // "Button"
+void RegisterStaticClass();     // "Static"
+void RegisterEditClass();       // "Edit"
+void RegisterListBoxClass();    // "ListBox" and "ComboLBox"
+void RegisterComboBoxClass();   // "ComboBox"
+void RegisterScrollBarClass();  // "ScrollBar"
 
 }  // namespace qw::user::controls

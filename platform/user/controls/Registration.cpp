@@ -17,6 +17,9 @@ void RegisterAll() {
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
+    RegisterScrollBarClass();
     dialog::RegisterDialogClass();
     SetLastError(error);
 }

@@ -17,3 +17,8 @@
 
 #define IDD_CLASSIC 300
 #define IDC_CLASSIC_EDIT 301
+
+#define IDD_LISTS 400
+#define IDC_LISTS_LIST 401
+#define IDC_LISTS_COMBO 402
+#define IDC_LISTS_BAR 403

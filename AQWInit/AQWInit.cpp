@@ -1,0 +1,112 @@
+// AQWInit.exe, the initial-state restorer: returns the product to its state right after
+// installation. "/S" silent, with "/D PATH" the program linked to the "DVD playback"
+// profile and "/E 0|15|30" the Energy Star standby choice; without "/S" the interactive run.
+#include <qwsubsystem.h>
+#include <winuser.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Arguments.h"
+#include "Registry.h"
+#include "Texts.h"
+#include "Wizard.h"
+#include "resource.h"
+
+QW_SUBSYSTEM_WINDOWS;
+
+namespace {
+
+// The sixth profile of the list is the "DVD playback" profile.
+constexpr size_t kLinkedProfile = 5;
+
+void SetLink(std::vector<AQW_PROFILE>* pList, const std::string& path) {
+    // A list without a sixth profile has no "DVD playback" profile to link: nothing to set.
+    if (pList->size() <= kLinkedProfile) return;
+    char* pszLink = (*pList)[kLinkedProfile].Interlock;
+    std::memset(pszLink, 0, AQW_INTERLOCK_SIZE);
+    path.copy(pszLink, AQW_INTERLOCK_SIZE - 1);
+}
+
+// The silent rewrite; a failure has been shown when it returns one, and the program ends.
+ResultCode SilentRewrite(const std::vector<std::string>& args) {
+    std::string link;
+    if (ResultCode r = ParseLink(args, &link)) {
+        ShowResult(r);
+        return r;
+    }
+    bool bEnergyStar = false;
+    int nMinutes = 0;
+    // An invalid "/E" stops the program before anything is written.
+    if (ResultCode r = ParseEnergyStar(args, &bEnergyStar, &nMinutes)) {
+        ShowResult(r);
+        return r;
+    }
+    std::vector<AQW_PROFILE> list;
+    if (ResultCode r = ReadProfileList(&list)) {
+        ShowResult(r);
+        return r;
+    }
+    SetLink(&list, link);
+    if (ResultCode r = WriteProfileList(list)) {
+        ShowResult(r);
+        return r;
+    }
+    if (bEnergyStar) {
+        if (ResultCode r = WriteEnergyStar(static_cast<USHORT>(nMinutes * 60))) {
+            ShowResult(r);
+            return r;
+        }
+    }
+    return RESULT_SUCCESS;
+}
+
+int Run() {
+    bool bNew = false;
+    ResultCode result = ReadVersionIsNew(&bNew);
+    std::vector<std::string> args;
+    bool bSilent = false;
+    if (result == RESULT_SUCCESS) result = ReadArguments(&args);
+    if (result == RESULT_SUCCESS) result = ParseSilent(args, &bSilent);
+    if (result != RESULT_SUCCESS) {
+        ShowResult(result);
+        return result;
+    }
+
+    if (bSilent) {
+        if (bNew) {
+            if (ResultCode r = SilentRewrite(args)) return r;
+        }
+        result = RunRemoval();
+        if (result != RESULT_SUCCESS) ShowResult(result);
+        return result;
+    }
+
+    if (!bNew) {
+        if (ShowText(IDS_CONFIRM, MB_OKCANCEL) != IDOK) return RESULT_SUCCESS;
+    } else {
+        std::vector<AQW_PROFILE> list;
+        if (ResultCode r = ReadProfileList(&list)) {
+            ShowResult(r);
+            return r;
+        }
+        if (RunWizard(&list) != WIZARD_FINISHED) return RESULT_SUCCESS;
+        if (ResultCode r = WriteProfileList(list)) {
+            ShowResult(r);
+            return r;
+        }
+    }
+    result = RunRemoval();
+    if (result == RESULT_SUCCESS)
+        ShowText(IDS_COMPLETED, MB_OK);
+    else
+        ShowResult(result);
+    return result;
+}
+
+}  // namespace
+
+int main() {
+    return Run();
+}

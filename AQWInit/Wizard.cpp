@@ -1,0 +1,5 @@
+#include "Wizard.h"
+
+WizardEnd RunWizard(std::vector<AQW_PROFILE>*) {
+    return WIZARD_CANCELLED;
+}
