@@ -1,5 +1,6 @@
 #include "ViewServer.h"
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -18,7 +19,9 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-constexpr size_t kBodyMax = 4096;  // an input line or an action is a few words
+constexpr size_t kBodyMax = 4096;    // an input line or an action is a few words
+constexpr int kConnectionsMax = 64;  // at once; more are closed unanswered
+std::atomic<int> connections{0};
 
 asio::io_context& Io() {
     static asio::io_context io;
@@ -103,7 +106,15 @@ void ViewServer::Serve() {
             if (!acceptor->is_open() || !machine_.Running()) break;
             continue;
         }
-        std::thread([this, socket] { Connection(socket); }).detach();
+        if (connections.fetch_add(1) >= kConnectionsMax) {
+            connections.fetch_sub(1);
+            delete socket;
+            continue;
+        }
+        std::thread([this, socket] {
+            Connection(socket);
+            connections.fetch_sub(1);
+        }).detach();
     }
     watcher.join();
 }

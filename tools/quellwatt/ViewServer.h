@@ -1,6 +1,6 @@
 // The live view's web server: one page and its streams on 127.0.0.1 only, every
 // address under /TOKEN/ (a wrong or missing token gets 404 and nothing else), a
-// thread per connection (Boost.Beast over Asio).
+// thread per connection, at most 64 at once (Boost.Beast over Asio).
 //
 //   GET  /TOKEN/           the page (ViewPage.h)
 //   GET  /TOKEN/events     server-sent events: tile, status, events, trace

@@ -251,5 +251,46 @@ TEST(LiveView, AWrongTokenGetsNoPageAndNoInput) {
     EXPECT_TRUE(Has(Q({"machine", "show"}).out, "battery 1: 40 %"));
 }
 
+// The side panel's actions are the command line's verbs: what each did shows where the
+// verb's would.
+TEST(LiveView, ThePanelsActionsDoWhatTheVerbsDo) {
+    test::TestMachine tm;
+    ASSERT_EQ(Q({"machine", "boot"}).exitCode, 0);
+    View view;
+    struct Case {
+        const char* action;
+        const char* shown;   // in machine show, or "" for none
+        const char* logged;  // in events.log, or "" for none
+    } cases[] = {
+        {"cable out", "power source: battery", "PBT_APMPOWERSTATUSCHANGE"},
+        {"charge 1 55", "battery 1: 55 %", ""},
+        {"button power", "", "button power source=battery action="},
+        {"lid close", "lid: closed", "lid close source=battery"},  // on batteries: stand by
+        {"lid open", "lid: open", ""},
+        {"power resume", "sleep state: awake", "PBT_APMRESUMESUSPEND"},
+        {"console disconnect", "", "console state=disconnected"},
+        {"console connect", "", "console state=connected"},
+        {"cable in", "power source: mains", ""},
+        {"button sleep", "sleep state: standby", "button sleep source=mains action=standby"},
+    };
+    for (const Case& c : cases) {
+        test::HttpAnswer a =
+            test::Http(view.port, "POST", "/" + view.token + "/hardware", c.action);
+        EXPECT_EQ(a.status, 204) << c.action << ": " << a.body;
+        if (*c.shown) {
+            EXPECT_TRUE(Has(Q({"machine", "show"}).out, c.shown)) << c.action;
+        }
+        if (*c.logged) {
+            EXPECT_TRUE(Has(tm.ReadFile("events.log"), c.logged)) << c.action;
+        }
+    }
+    // What the verb refuses comes back as the page's error.
+    Q({"machine", "set", "power.sleep_button", "0"});
+    test::HttpAnswer refused =
+        test::Http(view.port, "POST", "/" + view.token + "/hardware", "button sleep");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_TRUE(Has(refused.body, "no sleep button")) << refused.body;
+}
+
 }  // namespace
 }  // namespace qw
