@@ -251,6 +251,18 @@ TEST(LiveView, AWrongTokenGetsNoPageAndNoInput) {
     EXPECT_TRUE(Has(Q({"machine", "show"}).out, "battery 1: 40 %"));
 }
 
+TEST(LiveView, TheCommandLine) {
+    test::TestMachine tm;
+    for (auto args : {std::vector<std::string>{"view", "--port"},
+                      {"view", "--port", "x"},
+                      {"view", "--port", "65536"},
+                      {"view", "8740"}})
+        EXPECT_EQ(Q(args).exitCode, 2) << args.back();
+    test::RunResult stopped = Q({"view"});
+    EXPECT_EQ(stopped.exitCode, 1);  // a machine that does not run has nothing to show
+    EXPECT_FALSE(stopped.err.empty());
+}
+
 // The side panel's actions are the command line's verbs: what each did shows where the
 // verb's would.
 TEST(LiveView, ThePanelsActionsDoWhatTheVerbsDo) {
