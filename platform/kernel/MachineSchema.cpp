@@ -105,6 +105,9 @@ const std::vector<MachineSetting>& MachineSchema() {
          "hardware-library entry points that are missing"},
         {"faults", "failing_entries", K::NameList, 0, 0, nullptr,
          "hardware-library entry points that fail"},
+        {"faults", "tray_timeouts", K::Integer, 0, 100, nullptr,
+         "notification-area calls that time out (error 1460) though they take effect, as a "
+         "busy shell's do; counts down"},
     };
     return schema;
 }
