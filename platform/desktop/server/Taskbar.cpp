@@ -3,7 +3,10 @@
 #include <shellapi.h>
 #include <winuser.h>
 
+#include <algorithm>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "desktop/protocol/TaskbarLayout.h"
 #include "desktop/server/Desktop.h"
@@ -62,6 +65,21 @@ std::vector<ServerWindow*> ButtonWindows(Desktop& d) {
     std::sort(out.begin(), out.end(),
               [](const ServerWindow* a, const ServerWindow* b) { return a->age < b->age; });
     return out;
+}
+
+// A tooltip's lines: split at "\n", a "\r" before it dropped.
+std::vector<std::string> TipLines(const std::string& tip) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = tip.find('\n', start);
+        std::string line = tip.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -131,16 +149,30 @@ bool DrawTrayTip(Desktop& d, const Canvas& canvas, const TrayTip& tip) {
     if (icon == nullptr || icon->tip.empty()) return false;
     for (const TrayPlace& p : TrayPlaces(d)) {
         if (p.hwnd != tip.hwnd || p.id != tip.id) continue;
-        SIZE text{LONG(icon->tip.size()) * 6, 13};
+        // A tip breaks into lines at its line feeds, as the notification area shows it.
+        std::vector<std::string> lines = TipLines(icon->tip);
         const TextPainter& painter = ScreenTextPainter();
-        if (painter.measure != nullptr) text = painter.measure(icon->tip, kTextLeft);
-        LONG w = std::min<LONG>(text.cx + 8, kScreenWidth), h = std::max<LONG>(text.cy + 6, 19);
+        std::vector<SIZE> sizes;
+        LONG width = 0, height = 0;
+        for (const std::string& line : lines) {
+            SIZE size{LONG(line.size()) * 6, 13};
+            if (painter.measure != nullptr)
+                size = painter.measure(line.empty() ? " " : line, kTextLeft);
+            sizes.push_back(size);
+            width = std::max(width, size.cx);
+            height += size.cy;
+        }
+        LONG w = std::min<LONG>(width + 8, kScreenWidth), h = std::max<LONG>(height + 6, 19);
         LONG left = std::min<LONG>(p.rect.left, kScreenWidth - w);
         RECT box{left, kTaskbarRect.top - 2 - h, left + w, kTaskbarRect.top - 2};
         canvas.Fill(box, kTipBack);
         canvas.Frame(box, kTipText);
-        Text(canvas, RECT{box.left + 4, box.top, box.right - 3, box.bottom}, icon->tip, kTipText,
-             kTextLeft);
+        LONG top = box.top + (h - height) / 2;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Text(canvas, RECT{box.left + 4, top, box.right - 3, top + sizes[i].cy}, lines[i],
+                 kTipText, kTextLeft);
+            top += sizes[i].cy;
+        }
         return true;
     }
     return false;

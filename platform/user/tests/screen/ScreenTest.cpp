@@ -197,6 +197,18 @@ TEST_F(Screen, ATrayIconsTooltipShowsAboveItWhenAsked) {
     // An icon that is not there shows no tip; the screen still comes.
     Screenshot none = Screenshot::Take(HWND(), w, 8);
     EXPECT_PIXEL(none, iconLeft + 1, y, kWallpaper);
+
+    // A tip of two lines stands twice as high, each line in its own row.
+    ASSERT_EQ(p.Ask("tray " + std::to_string(w.value) + " 9 FF00FF Battery|80%", "tray "), "1");
+    Screenshot two = Screenshot::Take(HWND(), w, 9);
+    two.Keep("tray-tooltip-two-lines");
+    int second = 1024;
+    for (int x = 0; x < 1024; ++x)
+        if (two.Pixel(x, 750) == 0xFF00FFu) second = std::min(second, x);
+    ASSERT_LT(second, 1024);
+    int high = kTaskbarTop - 30;  // above a one-line tip, inside a two-line one
+    EXPECT_PIXEL(tipped, iconLeft + 2, high, kWallpaper);
+    EXPECT_PIXEL(two, second + 2, high, Rgb(GetSysColor(COLOR_INFOBK)));
 }
 
 TEST_F(Screen, AWindowsRegionCutsWhatShowsOfIt) {
