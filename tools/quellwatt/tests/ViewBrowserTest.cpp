@@ -12,6 +12,7 @@
 
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/protocol/Protocol.h"
+#include "kernel/CodePage.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/TestMachine.h"
 #include "user/MenuQuery.h"
@@ -105,9 +106,15 @@ std::string Pixel(int x, int y) {
     return "qwPixel(" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
+// The one tray icon, once its program has put it there.
 desktop::proto::TrayPlaceRecord TheIcon() {
     desktop::proto::TrayPlacesReply places;
-    EXPECT_TRUE(desktop::ThreadQueue::Current().Call(desktop::proto::TrayPlacesRequest{}, &places));
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_TRUE(
+            desktop::ThreadQueue::Current().Call(desktop::proto::TrayPlacesRequest{}, &places));
+        if (!places.places.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (places.places.size() != 1) throw std::runtime_error("not one tray icon");
     return places.places[0];
 }
@@ -203,6 +210,95 @@ TEST(LiveView, APersonChoosesAProfileAndPullsTheCableInTheBrowser) {
 
     std::ofstream(ScreenshotDir() / "live-view.png", std::ios::binary) << page.Screenshot();
     peer.WriteLine("quit");
+}
+
+// The page opened on the live view, with the canvas's corner on the page.
+struct Page {
+    test::Cdp cdp;
+    int left = 0, top = 0;
+    Page(int port, const std::string& address) : cdp(port) {
+        cdp.Call("Page.navigate", "{\"url\":" + test::JsonQuote(address) + "}");
+        if (!WaitFor(cdp, "window.qwStatus && window.qwTiles >= 12"))
+            throw std::runtime_error("the page got no screen");
+        cdp.Eval(kHelpers);
+        left = std::stoi(
+            cdp.Eval("Math.round(document.getElementById('screen').getBoundingClientRect().left + "
+                     "document.getElementById('screen').clientLeft)"));
+        top = std::stoi(
+            cdp.Eval("Math.round(document.getElementById('screen').getBoundingClientRect().top + "
+                     "document.getElementById('screen').clientTop)"));
+    }
+};
+
+// The resident manager itself: its icon's menu in the page, a profile chosen there, and
+// the cable pulled in the side panel; the active profile and the icon's tooltip follow.
+TEST(LiveView, TheResidentManagersMenuAndTheCableInTheBrowser) {
+    if (!fs::exists(kBrowser))
+        GTEST_SKIP() << "no " << kBrowser
+                     << ": Debian's chromium is not installed (./dev installs it)";
+    test::TestMachine tm;
+    ASSERT_EQ(Q({"logon"}).exitCode, 0);
+    View view;
+    Browser browser(tm.Dir());
+    Page page(browser.port, view.address);
+    desktop::proto::TrayPlaceRecord icon = TheIcon();
+    int cx = (icon.rect.left + icon.rect.right) / 2, cy = (icon.rect.top + icon.rect.bottom) / 2;
+    std::string tipArea = std::to_string(std::max(0, cx - 400)) + "," +
+                          std::to_string(icon.rect.top - 90) + "," + std::to_string(cx + 60) + "," +
+                          std::to_string(icon.rect.top);
+    auto tip = [&] {
+        page.cdp.Mouse("mouseMoved", page.left + 500, page.top + 300);
+        EXPECT_TRUE(
+            WaitFor(page.cdp, "qwCount(" + std::to_string(kTipBack) + "," + tipArea + ") === 0"));
+        page.cdp.Mouse("mouseMoved", page.left + cx, page.top + cy);
+        EXPECT_TRUE(
+            WaitFor(page.cdp, "qwCount(" + std::to_string(kTipBack) + "," + tipArea + ") > 50"));
+        return page.cdp.Eval("qwHash(" + tipArea + ")");
+    };
+    std::string onMains = tip();
+
+    page.cdp.Click(page.left + cx, page.top + cy);
+    ASSERT_TRUE(WaitFor(page.cdp, "true") && [&] {
+        for (int i = 0; i < 1000; ++i) {
+            if (FindWindowA("#32768", nullptr)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }()) << "no menu opened";
+    RECT menuRect{};
+    GetWindowRect(FindWindowA("#32768", nullptr), &menuRect);
+    std::string inMenu =
+        std::to_string(menuRect.left + 4) + "," + std::to_string(menuRect.top + 4) + "," +
+        std::to_string(menuRect.right - 4) + "," + std::to_string(menuRect.bottom - 4);
+    EXPECT_TRUE(WaitFor(page.cdp, "qwCount(0x004E98," + inMenu + ") === 0")) << "no menu drawn";
+    fs::create_directories(ScreenshotDir());
+    std::ofstream(ScreenshotDir() / "live-view-resident-menu.png", std::ios::binary)
+        << page.cdp.Screenshot();
+    POINT item = MenuItem(codepage::Utf8ToAnsi("Презентация"));
+    page.cdp.Click(page.left + item.x, page.top + item.y);
+    EXPECT_TRUE(WaitFor(page.cdp, "qwCount(0x004E98," + inMenu + ") > 0")) << "the menu stayed";
+    bool active = false;
+    for (int i = 0; i < 500 && !active; ++i) {
+        active = Has(Q({"profiles"}).out, "4*\t");
+        if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(active) << Q({"profiles"}).out;
+    std::string presenting = tip();
+    EXPECT_NE(presenting, onMains) << "the tooltip still names the profile before";
+
+    int boxX =
+        std::stoi(page.cdp.Eval("(r => Math.round(r.left + r.width / "
+                                "2))(document.getElementById('cable').getBoundingClientRect())"));
+    int boxY =
+        std::stoi(page.cdp.Eval("(r => Math.round(r.top + r.height / "
+                                "2))(document.getElementById('cable').getBoundingClientRect())"));
+    page.cdp.Click(boxX, boxY);
+    EXPECT_TRUE(WaitFor(page.cdp, "window.qwStatus.power_source === 'battery'"));
+    EXPECT_TRUE(Has(Q({"profiles"}).out, "2*\t")) << Q({"profiles"}).out;
+    EXPECT_NE(tip(), presenting) << "the tooltip says the same on batteries";
+    std::ofstream(ScreenshotDir() / "live-view-resident.png", std::ios::binary)
+        << page.cdp.Screenshot();
+    Q({"machine", "shutdown"});
 }
 
 TEST(LiveView, AWrongTokenGetsNoPageAndNoInput) {
