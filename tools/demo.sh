@@ -30,7 +30,8 @@ rmdir "$demo"
 export QW_MACHINE="$demo"
 cleanup() {
   "$qw" machine shutdown >/dev/null 2>&1 || true
-  rm -rf "$demo"
+  # A demo that ran to its end keeps its notebook for the live view it names last.
+  [ -f "$demo/.kept" ] || rm -rf "$demo"
 }
 trap cleanup EXIT
 
@@ -98,3 +99,7 @@ step "Shutting the notebook down (the session ends, AQWMain.exe with it)"
 "$qw" machine shutdown
 step "The alarm task files after the session (the user's task stays aside until the product's scheme is given up)"
 tasks
+
+touch "$demo/.kept"
+step "The live view of this notebook: its screen, mouse and keys, the hardware and the logs in your browser"
+echo "  QW_MACHINE=$demo $qw logon && QW_MACHINE=$demo $qw view"

@@ -11,6 +11,7 @@
 #include "desktop/server/AtomTable.h"
 #include "desktop/server/Boxes.h"
 #include "desktop/server/Client.h"
+#include "desktop/server/Damage.h"
 #include "desktop/server/EventHooks.h"
 #include "desktop/server/InputState.h"
 #include "desktop/server/MachineClock.h"
@@ -48,6 +49,7 @@ public:
     MachineClock clock;       // the emulated OS's time and idle count
     Screen screen;            // the windows' surfaces and regions
     InputState input;         // the cursor, the keys, focus, activation and capture
+    Damage damage;            // what changed on the screen, for the live view
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
     // cx, cy (server/Placement.h) and tells the hooks.

@@ -30,6 +30,7 @@ ServerWindow* OwnTopLevel(Client& sender, HWND hwnd, uint32_t* error) {
 
 Verdict Handle(Client& sender, const proto::ShareSurfaceRequest& request,
                proto::ShareSurfaceReply& reply) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     int fd = sender.TakeIncomingFd();
     if (fd < 0) return Misbehaved("ShareSurface without its descriptor");
     ServerWindow* w = OwnTopLevel(sender, request.hwnd, &reply.error);
@@ -46,6 +47,7 @@ Verdict Handle(Client& sender, const proto::ShareSurfaceRequest& request,
 
 Verdict Handle(Client& sender, const proto::SetWindowRegionRequest& request,
                proto::SetWindowRegionReply& reply) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     if (request.rects.size() > kMaxRegionRects)
         return Misbehaved("a region of " + std::to_string(request.rects.size()) + " rectangles");
     ServerWindow* w = OwnTopLevel(sender, request.hwnd, &reply.error);

@@ -54,6 +54,7 @@ void Answer(Desktop& d, proto::NotifyIconReply& reply) {
 
 Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
                proto::NotifyIconReply& reply) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     const proto::TrayIcon& given = request.icon;
     if (request.op > NIM_SETVERSION)
         return Misbehaved("op " + std::to_string(request.op) + " > NIM_SETVERSION");
@@ -139,6 +140,7 @@ Verdict Handle(Client& sender, const proto::ClickTrayRequest& request,
 }
 
 Verdict Handle(Client& sender, const proto::RestartShellRequest&, proto::RestartShellReply&) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     Desktop& d = sender.desktop;
     d.tray.Clear();
     uint32_t error = 0;
