@@ -264,11 +264,16 @@ TEST_F(Geometry, CreationSendsThePlacementMessagesInWindowsOrder) {
         {top, WM_WINDOWPOSCHANGED},
     }));
     received.Clear();
-    // Destroyed, a visible window is hidden first, as SetWindowPos hides it.
+    // Destroyed, a visible window is hidden first, as SetWindowPos hides it; the active
+    // window gone with no other to take over, nothing is active and nothing has the focus.
     ASSERT_TRUE(DestroyWindow(top));
     EXPECT_TRUE(received.Saw({
         {top, WM_WINDOWPOSCHANGING},
         {top, WM_WINDOWPOSCHANGED},
+        {top, WM_NCACTIVATE, FALSE, 0},
+        {top, WM_ACTIVATE, WA_INACTIVE, 0},
+        {top, WM_ACTIVATEAPP, FALSE, 0},
+        {top, WM_KILLFOCUS, 0, 0},
         {top, WM_DESTROY},
         {top, WM_NCDESTROY},
     }));
@@ -360,10 +365,14 @@ TEST_F(Geometry, ShowAndHideThroughSetWindowPosWithoutWmShowWindow) {
     EXPECT_TRUE(SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW));
     EXPECT_FALSE(IsWindowVisible(hwnd));
-    // Shown without SWP_NOACTIVATE, it is activated.
+    // Shown without SWP_NOACTIVATE, it is activated; hidden, it hands activation and
+    // focus on (to nobody here).
     EXPECT_TRUE(
         received.Saw({WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                      WM_WINDOWPOSCHANGED, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+                      WM_WINDOWPOSCHANGED, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE,
+                      WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}));
+    EXPECT_EQ(GetActiveWindow(), HWND());
+    EXPECT_EQ(GetFocus(), HWND());
 }
 
 TEST_F(Geometry, SetWindowPosRefusesWhatItCannotDo) {
