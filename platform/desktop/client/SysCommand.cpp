@@ -113,7 +113,11 @@ void DefSysCommand(HWND hwnd, WPARAM command, LPARAM point) {
             ShowWindow(hwnd, SW_MAXIMIZE);
             return;
         case SC_RESTORE:
+            // Back to its normal place, and to the front as the active window (the
+            // taskbar's button asks so for a window behind others too).
             ShowWindow(hwnd, SW_RESTORE);
+            BringWindowToTop(hwnd);
+            SetActiveWindow(hwnd);
             return;
         case SC_MOVE:
             if ((command & 0x0F) != 0) MoveSizeLoop(hwnd, 0, PointOf(point));

@@ -13,6 +13,7 @@
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
 #include "desktop/server/InputTargets.h"
+#include "desktop/server/Taskbar.h"
 
 namespace qw::desktop::server {
 namespace {
@@ -89,6 +90,17 @@ uint32_t OnTaskbar(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
         if (!(icon->state & NIS_HIDDEN)) shown.push_back(icon);
     int index = taskbar::TrayIconAt(d.input.x, d.input.y, static_cast<int>(shown.size()));
     MouseOver(d, 0);
+    // A window's button pressed brings it back and to the front, or minimizes it when
+    // it is in front already, through its own WM_SYSCOMMAND.
+    if (msg == WM_LBUTTONDOWN)
+        for (const TaskButton& b : TaskButtons(d))
+            if (taskbar::Contains(b.rect, d.input.x, d.input.y)) {
+                ServerWindow* w = d.windows.Find(b.hwnd);
+                bool front = d.windows.Foreground() == b.hwnd && !(w->style & WS_MINIMIZE);
+                d.PostTo(b.hwnd, WM_SYSCOMMAND, front ? SC_MINIMIZE : SC_RESTORE,
+                         MAKELPARAM(d.input.x, d.input.y));
+                return b.hwnd;
+            }
     // The taskbar is no window: its presses count apart from every window's.
     msg = PressOrDouble(d, msg, button, 0xFFFFFF00u | static_cast<uint32_t>(index & 0xFF), time);
     if (index < 0) return 0;

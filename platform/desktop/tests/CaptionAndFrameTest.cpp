@@ -126,6 +126,32 @@ TEST_F(CaptionAndFrame, TheButtonsMinimizeMaximizeRestoreAndClose) {
                   Line(WM_SYSCOMMAND, SC_RESTORE), Line(WM_SYSCOMMAND, SC_CLOSE), Line(WM_CLOSE)}));
 }
 
+TEST_F(CaptionAndFrame, ItsTaskbarButtonMinimizesItInFrontAndBringsItBack) {
+    recorded.Only({WM_SYSCOMMAND});
+    // The only window with a button: the first place, right of the start button.
+    ASSERT_EQ(GetForegroundWindow(), hwnd);
+    user.Click(150, 750);
+    Pump();
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_EQ(GetActiveWindow(), behind);
+    user.Click(150, 750);
+    Pump();
+    EXPECT_FALSE(IsIconic(hwnd));
+    EXPECT_EQ(WindowRectOf(hwnd), "100,100 400,300");
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    EXPECT_EQ(GetFocus(), hwnd);
+    // Behind another window, it comes to the front.
+    SetActiveWindow(behind);
+    BringWindowToTop(behind);
+    user.Click(150, 750);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), hwnd);
+    EXPECT_EQ(Lines(recorded), (std::vector<std::string>{Line(WM_SYSCOMMAND, SC_MINIMIZE),
+                                                         Line(WM_SYSCOMMAND, SC_RESTORE),
+                                                         Line(WM_SYSCOMMAND, SC_RESTORE)}));
+}
+
 TEST_F(CaptionAndFrame, DraggingTheCaptionMovesTheWindow) {
     recorded.Only({WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_MOVING, WM_EXITSIZEMOVE});
     Drag({200, 110}, {250, 160});
