@@ -103,8 +103,12 @@ uint32_t OnTaskbar(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
             }
     // The taskbar is no window: its presses count apart from every window's.
     msg = PressOrDouble(d, msg, button, 0xFFFFFF00u | static_cast<uint32_t>(index & 0xFF), time);
-    if (index < 0) return 0;
+    if (index < 0) {
+        d.input.OverTrayIcon(0, 0, time);
+        return 0;
+    }
     proto::TrayIcon* icon = shown[static_cast<size_t>(index)];
+    d.input.OverTrayIcon(icon->hwnd.value, icon->id, time);
     if (icon->callback != 0) d.PostTo(icon->hwnd.value, icon->callback, icon->id, msg);
     return icon->hwnd.value;
 }
@@ -118,6 +122,7 @@ uint32_t Mouse(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
             return OnTaskbar(d, msg, button, time);
         target = MouseTargetAt(d.windows, s.x, s.y, {}, s.inRegion);
     }
+    s.OverTrayIcon(0, 0, time);  // off the taskbar (or held by a capture): no tooltip
     if (target != 0) msg = PressOrDouble(d, msg, button, target, time);
     MouseOver(d, target);
     if (target == 0) return 0;
