@@ -355,6 +355,28 @@ TEST_F(Geometry, TheWindowsAnswersToItsPlacementMessagesAreHonoured) {
     EXPECT_EQ(got.back().lParam, MAKELPARAM(74, 103));
 }
 
+TEST_F(Geometry, AWindowMadeMinimizedOrMaximizedIsPlacedSo) {
+    struct Case {
+        DWORD style;
+        const char* placed;
+    } cases[] = {
+        {WS_MAXIMIZE, "(-4,-4)-(1028,742)"},  // the work area with the frame beyond it
+        {WS_MINIMIZE, "(-32000,-32000)-(-31840,-31969)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | c.style, 0, 10, 20, 300, 200);
+        ASSERT_TRUE(hwnd);
+        EXPECT_EQ(IsZoomed(hwnd) != FALSE, c.style == WS_MAXIMIZE);
+        EXPECT_EQ(IsIconic(hwnd) != FALSE, c.style == WS_MINIMIZE);
+        EXPECT_EQ(Show(WindowRect(hwnd)), c.placed);
+        // Restored, it goes to the rectangle it was made with.
+        ShowWindow(hwnd, SW_RESTORE);
+        EXPECT_EQ(Show(WindowRect(hwnd)), Show(RECT{10, 20, 310, 220}));
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(Geometry, ShowAndHideThroughSetWindowPosWithoutWmShowWindow) {
     HWND hwnd = Make(WS_POPUP, 0, 0, 0, 10, 10);
     ASSERT_TRUE(hwnd);
