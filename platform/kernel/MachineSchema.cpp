@@ -85,6 +85,8 @@ const std::vector<MachineSetting>& MachineSchema() {
          "double-click rectangle, pixels; 4 when absent"},
         {"mouse", "double_click_height", K::Integer, 1, 64, nullptr,
          "double-click rectangle, pixels; 4 when absent"},
+        {"mouse", "hover_ms", K::Integer, 0, 600000, nullptr,
+         "how long the mouse rests over a tray icon before its tooltip shows; 400 when absent"},
 
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},

@@ -95,6 +95,23 @@ std::vector<TrayPlace> TrayPlaces(Desktop& desktop) {
     return places;
 }
 
+std::vector<TaskButton> TaskButtons(Desktop& d) {
+    std::vector<TaskButton> out;
+    std::vector<ServerWindow*> buttons = ButtonWindows(d);
+    if (buttons.empty()) return out;
+    RECT bar = kTaskbarRect;
+    LONG trayLeft = TrayLeft(TrayPlaces(d).size());
+    LONG room = trayLeft - 4 - (kStartWidth + 6);
+    LONG width = std::min<LONG>(kButtonWidth, room / LONG(buttons.size()) - 3);
+    LONG x = kStartWidth + 6;
+    for (const ServerWindow* w : buttons) {
+        if (width < 8) break;
+        out.push_back(TaskButton{w->hwnd, RECT{x, bar.top + 4, x + width, bar.bottom - 3}});
+        x += width + 3;
+    }
+    return out;
+}
+
 void DrawTaskbar(Desktop& d, const Canvas& canvas) {
     RECT bar = kTaskbarRect;
     canvas.Fill(bar, kBar);
@@ -108,21 +125,14 @@ void DrawTaskbar(Desktop& d, const Canvas& canvas) {
 
     std::vector<TrayPlace> places = TrayPlaces(d);
     LONG trayLeft = TrayLeft(places.size());
-    std::vector<ServerWindow*> buttons = ButtonWindows(d);
-    if (!buttons.empty()) {
-        LONG room = trayLeft - 4 - (kStartWidth + 6);
-        LONG width = std::min<LONG>(kButtonWidth, room / LONG(buttons.size()) - 3);
-        LONG x = kStartWidth + 6;
-        for (const ServerWindow* w : buttons) {
-            if (width < 8) break;
-            RECT b{x, bar.top + 4, x + width, bar.bottom - 3};
-            bool front = d.windows.Foreground() == w->hwnd;
-            canvas.Fill(b, front ? kButtonPressed : kButton);
-            canvas.Frame(b, kTrayEdge);
-            Text(canvas, RECT{b.left + 6, b.top, b.right - 4, b.bottom}, w->title, kWhite,
-                 front ? kTextBold : kTextLeft);
-            x += width + 3;
-        }
+    for (const TaskButton& button : TaskButtons(d)) {
+        const ServerWindow* w = d.windows.Find(button.hwnd);
+        const RECT& b = button.rect;
+        bool front = d.windows.Foreground() == w->hwnd;
+        canvas.Fill(b, front ? kButtonPressed : kButton);
+        canvas.Frame(b, kTrayEdge);
+        Text(canvas, RECT{b.left + 6, b.top, b.right - 4, b.bottom}, w->title, kWhite,
+             front ? kTextBold : kTextLeft);
     }
 
     RECT tray{trayLeft, bar.top + 1, bar.right, bar.bottom};
