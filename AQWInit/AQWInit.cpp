@@ -80,9 +80,10 @@ int Run() {
             ShowResult(r);
             return r;
         }
-        WizardEnd end = RunWizard(&list);
+        ResultCode failure = RESULT_SUCCESS;
+        WizardEnd end = RunWizard(&list, &failure);
         if (end == WIZARD_CANCELLED) return RESULT_SUCCESS;
-        if (end == WIZARD_FAILED) return RESULT_UNEXPECTED;
+        if (end == WIZARD_FAILED) return failure;
         if (ResultCode r = WriteProfileList(list)) {
             ShowResult(r);
             return r;

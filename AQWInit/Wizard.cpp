@@ -23,7 +23,7 @@ namespace {
 struct WizardState {
     std::vector<AQW_PROFILE>* pList = nullptr;
     std::string link;
-    bool bFailed = false;
+    ResultCode failure = RESULT_SUCCESS;
 };
 
 void Answer(HWND hPage, LONG_PTR result) {
@@ -169,7 +169,7 @@ INT_PTR CALLBACK EnergyStarPage(HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lPa
                     if (IsDlgButtonChecked(hPage, IDC_ENERGY_BIOS) != BST_CHECKED) {
                         if (ResultCode r = WriteEnergyStar(StandbySeconds(hPage))) {
                             ShowResult(r);
-                            StateOf(hPage)->bFailed = true;
+                            StateOf(hPage)->failure = r;
                         }
                     }
                     Answer(hPage, 0);
@@ -197,7 +197,8 @@ LPCDLGTEMPLATEA Template(UINT uID) {
 
 }  // namespace
 
-WizardEnd RunWizard(std::vector<AQW_PROFILE>* pList) {
+WizardEnd RunWizard(std::vector<AQW_PROFILE>* pList, ResultCode* pResult) {
+    *pResult = RESULT_SUCCESS;
     InitCommonControls();
     WizardState state;
     state.pList = pList;
@@ -215,6 +216,7 @@ WizardEnd RunWizard(std::vector<AQW_PROFILE>* pList) {
         LPCDLGTEMPLATEA pTemplate = Template(kPages[i].uID);
         if (!pTemplate) {
             ShowResult(RESULT_UNEXPECTED);
+            *pResult = RESULT_UNEXPECTED;
             return WIZARD_FAILED;
         }
         pages[i].dwSize = sizeof pages[i];
@@ -231,10 +233,14 @@ WizardEnd RunWizard(std::vector<AQW_PROFILE>* pList) {
     header.nPages = 3;
     header.ppsp = pages;
     INT_PTR nResult = PropertySheetA(&header);
-    if (state.bFailed) return WIZARD_FAILED;
+    if (state.failure != RESULT_SUCCESS) {
+        *pResult = state.failure;
+        return WIZARD_FAILED;
+    }
     if (nResult <= 0) {
         if (nResult < 0) {
             ShowResult(RESULT_UNEXPECTED);
+            *pResult = RESULT_UNEXPECTED;
             return WIZARD_FAILED;
         }
         return WIZARD_CANCELLED;

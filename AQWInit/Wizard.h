@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "AQWProfile.h"
+#include "ResultCode.h"
 
 enum WizardEnd {
     WIZARD_FINISHED,   // the link in the list is set, the Energy Star choice written
     WIZARD_CANCELLED,  // nothing changed
-    WIZARD_FAILED,     // the Energy Star write failed; its message has been shown
+    WIZARD_FAILED,     // a failure, its message shown; *pResult says which
 };
 
 // Runs the wizard modally over the profile list: the program page shows the sixth
 // profile's link and, on Finish, the text given there becomes that link; with the custom
 // Energy Star choice its standby is written on Finish.
-WizardEnd RunWizard(std::vector<AQW_PROFILE>* pList);
+WizardEnd RunWizard(std::vector<AQW_PROFILE>* pList, ResultCode* pResult);

@@ -96,6 +96,24 @@ protected:
         user_.Click(user_.Find("#32770:ARVENTO Quellwatt/Button:OK"));
         user_.WaitGone("#32770:ARVENTO Quellwatt");
     }
+    // The window as the screen shows it once it is drawn: its face and its texts on it.
+    static qw::test::Screenshot Drawn(HWND window) {
+        auto drawn = [&](const qw::test::Screenshot& shot) {
+            int text = 0;
+            for (int y = 0; y < shot.Height(); ++y)
+                for (int x = 0; x < shot.Width(); ++x)
+                    if (shot.Pixel(x, y) == 0) ++text;
+            // A surface not drawn yet is all black or all white.
+            uint32_t corner = shot.Pixel(shot.Width() - 8, shot.Height() - 8);
+            return text > 100 && corner != 0 && corner != 0xFFFFFF;
+        };
+        qw::test::Screenshot shot = qw::test::Screenshot::Take(window);
+        EXPECT_TRUE(WaitUntil([&] {
+            shot = qw::test::Screenshot::Take(window);
+            return drawn(shot);
+        }));
+        return shot;
+    }
     // A button of the frame clicked once the person can use it: the buttons follow the
     // page shown a moment after it.
     void Press(const std::string& text) const {
@@ -149,6 +167,7 @@ TEST_F(Wizard, APersonGoesThroughItAndTheMachineIsRestoredWithTheChoices) {
     user_.Key("Enter");
     user_.WaitGone("#32770:Open");
     EXPECT_TRUE(WaitUntil([&] { return user_.Text(edit) == kLinked; })) << user_.Text(edit);
+    Drawn(GetParent(GetParent(edit))).Keep("restorer-wizard-program");
 
     Press("Next >");
     HWND custom = Shown("#1010");
@@ -206,6 +225,29 @@ TEST_F(Wizard, CancelChangesNothing) {
     EXPECT_EQ(Query(kDvd, "Interlock"), link);
 }
 
+// The custom standby cannot be written without the factory defaults: the message, and
+// nothing is removed.
+TEST_F(Wizard, AStandbyThatCannotBeWrittenEndsTheRunBeforeTheRemoval) {
+    Use();
+    Run({"reg", "delete", kProduct, "/v", "ADefaultInfo", "/f"});
+    auto restorer = Start();
+    Shown("#1004");
+    Press("Next >");
+    Shown("#1001");
+    Press("Next >");
+    user_.Click(Shown("#1010"));
+    HWND thirty = user_.Find(std::string(kWizard) + "/#1022");
+    EXPECT_TRUE(WaitUntil([&] { return user_.Enabled(thirty); }));
+    user_.Click(thirty);
+    Press("Finish");
+    AnswerBox("ARVENTO Quellwatt is not installed.");
+    EXPECT_EQ(restorer->Wait(), 2);
+    EXPECT_EQ(machine_->Boxes(),
+              std::vector<std::string>{"ARVENTO Quellwatt|ARVENTO Quellwatt is not installed."});
+    EXPECT_TRUE(machine_->Running());
+    EXPECT_TRUE(Exists(kUser));
+}
+
 // A Japanese machine shows the Japanese pages and the Japanese boxes.
 TEST_F(Wizard, AJapaneseMachineShowsTheJapaneseWizard) {
     Use("os.language = ja\nos.codepage = 932");
@@ -216,7 +258,7 @@ TEST_F(Wizard, AJapaneseMachineShowsTheJapaneseWizard) {
     EXPECT_EQ(user_.Text(intro),
               "このプログラムは ARVENTO Quellwatt を初期状態に戻します。また、既定の設定を書き込む"
               "ことができます。");
-    qw::test::Screenshot::Take(frame).Keep("restorer-wizard-ja");
+    Drawn(frame).Keep("restorer-wizard-ja");
     user_.Key("Escape");
     EXPECT_EQ(restorer->Wait(), 0);
     EXPECT_TRUE(Exists(kUser));
@@ -226,9 +268,7 @@ TEST_F(Wizard, AJapaneseMachineShowsTheJapaneseResultBox) {
     Use("os.language = ja\nos.codepage = 932", false);
     auto restorer = Start({"/S", "/S"});
     HWND box = ShownWindow("#32770:ARVENTO Quellwatt");
-    qw::test::Screenshot shot = qw::test::Screenshot::Take(box);
-    shot.Keep("restorer-box-ja");
-    EXPECT_GT(shot.Width(), 0);
+    Drawn(box).Keep("restorer-box-ja");
     user_.Click(user_.Find("#32770:ARVENTO Quellwatt/Button"));
     EXPECT_EQ(restorer->Wait(), 1);
     EXPECT_EQ(machine_->Boxes(),
