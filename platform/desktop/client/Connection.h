@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/protocol/Wire.h"
@@ -120,8 +121,25 @@ private:
     bool lost_ = false;
     int replyMs_ = -1;  // -1: a call waits as long as its reply takes
     bool timedOut_ = false;
+    // Bytes received: left uninitialised, so the pages of the read buffer that no frame
+    // ever reached stay unmapped (a process keeps a few connections open all its life).
+    template <class T>
+    struct Uninitialised : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = Uninitialised<U>;
+        };
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
     std::string out_;
-    std::vector<char> in_;
+    std::vector<char, Uninitialised<char>> in_;
     size_t begin_ = 0;  // first unparsed byte of in_
     size_t end_ = 0;    // end of the bytes received
     size_t replyEnd_ = 0;
