@@ -1,6 +1,7 @@
 #include "tasks/scheduler/TaskPages.h"
 
 #include <commdlg.h>
+#include <fileapi.h>
 #include <minwinbase.h>
 #include <objbase.h>
 #include <objidl.h>
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fileapi.h>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,7 @@ struct PageContext {
     ITask* task;
     TASKPAGE kind;
     bool persist;
-    bool ready = false;          // the controls are filled: changes from here on are the user's
+    bool ready = false;           // the controls are filled: changes from here on are the user's
     bool accountChanged = false;  // the account name or a password was entered
     bool scheduleChanged = false;
 };
@@ -46,8 +46,12 @@ std::u16string Wide(const std::string& ansi) {
     return codepage::AnsiToWide(ansi);
 }
 
-// A text the work item hands out in task memory, as ANSI ("" when it has none).
-std::string Take(HRESULT hr, LPWSTR text) {
+// A text the work item hands out in task memory (`get` asks for it), as ANSI ("" when it
+// has none).
+template <typename Get>
+std::string Take(Get get) {
+    LPWSTR text = nullptr;
+    HRESULT hr = get(&text);
     std::string ansi;
     if (SUCCEEDED(hr) && text) ansi = codepage::WideToAnsi(text);
     if (text) CoTaskMemFree(text);
@@ -157,17 +161,16 @@ INT_PTR CALLBACK PasswordProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 // ---- The task page
 
 void FillTask(HWND page, PageContext& ctx) {
-    LPWSTR text = nullptr;
-    std::string program = Take(ctx.task->GetApplicationName(&text), text);
-    text = nullptr;
-    std::string arguments = Take(ctx.task->GetParameters(&text), text);
+    ITask* task = ctx.task;
+    std::string program = Take([task](LPWSTR* t) { return task->GetApplicationName(t); });
+    std::string arguments = Take([task](LPWSTR* t) { return task->GetParameters(t); });
     SetDlgItemTextA(page, IDC_RUN, RunLine(program, arguments).c_str());
-    text = nullptr;
-    SetDlgItemTextA(page, IDC_START_IN, Take(ctx.task->GetWorkingDirectory(&text), text).c_str());
-    text = nullptr;
-    SetDlgItemTextA(page, IDC_COMMENT, Take(ctx.task->GetComment(&text), text).c_str());
-    text = nullptr;
-    SetDlgItemTextA(page, IDC_RUN_AS, Take(ctx.task->GetAccountInformation(&text), text).c_str());
+    SetDlgItemTextA(page, IDC_START_IN,
+                    Take([task](LPWSTR* t) { return task->GetWorkingDirectory(t); }).c_str());
+    SetDlgItemTextA(page, IDC_COMMENT,
+                    Take([task](LPWSTR* t) { return task->GetComment(t); }).c_str());
+    SetDlgItemTextA(page, IDC_RUN_AS,
+                    Take([task](LPWSTR* t) { return task->GetAccountInformation(t); }).c_str());
     DWORD flags = 0;
     ctx.task->GetFlags(&flags);
     SetCheck(page, IDC_ENABLED, !(flags & TASK_FLAG_DISABLED));
@@ -178,10 +181,12 @@ HRESULT ApplyTask(HWND page, PageContext& ctx) {
     SplitRunLine(ItemText(page, IDC_RUN), &program, &arguments);
     HRESULT hr = ctx.task->SetApplicationName(Wide(program).c_str());
     if (SUCCEEDED(hr)) hr = ctx.task->SetParameters(Wide(arguments).c_str());
-    if (SUCCEEDED(hr)) hr = ctx.task->SetWorkingDirectory(Wide(Trim(ItemText(page, IDC_START_IN))).c_str());
+    if (SUCCEEDED(hr))
+        hr = ctx.task->SetWorkingDirectory(Wide(Trim(ItemText(page, IDC_START_IN))).c_str());
     if (SUCCEEDED(hr)) hr = ctx.task->SetComment(Wide(ItemText(page, IDC_COMMENT)).c_str());
     if (SUCCEEDED(hr))
-        hr = PutFlags(ctx.task, TASK_FLAG_DISABLED, Checked(page, IDC_ENABLED) ? 0 : TASK_FLAG_DISABLED);
+        hr = PutFlags(ctx.task, TASK_FLAG_DISABLED,
+                      Checked(page, IDC_ENABLED) ? 0 : TASK_FLAG_DISABLED);
     // Every program of the machine runs as its one user: the account's name is kept, a
     // password never is.
     if (SUCCEEDED(hr) && ctx.accountChanged)
@@ -237,7 +242,8 @@ bool FirstTrigger(ITask* task, TASK_TRIGGER* trigger) {
 
 void FillSchedule(HWND page, PageContext& ctx) {
     HWND combo = GetDlgItem(page, IDC_TRIGGER_KIND);
-    for (const Kind& kind : kKinds) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind.name));
+    for (const Kind& kind : kKinds)
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind.name));
     TASK_TRIGGER trigger{};
     bool has = FirstTrigger(ctx.task, &trigger);
     if (!has) {
@@ -259,7 +265,8 @@ void FillSchedule(HWND page, PageContext& ctx) {
         if (same) selected = static_cast<int>(i);
     }
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    SetDlgItemTextA(page, IDC_START_TIME, TimeText(trigger.wStartHour, trigger.wStartMinute).c_str());
+    SetDlgItemTextA(page, IDC_START_TIME,
+                    TimeText(trigger.wStartHour, trigger.wStartMinute).c_str());
     SetDlgItemTextA(page, IDC_START_DATE,
                     DateText(trigger.wBeginYear, trigger.wBeginMonth, trigger.wBeginDay).c_str());
     SetDlgItemTextA(page, IDC_TRIGGER_TEXT,
@@ -310,7 +317,8 @@ int Weekday(WORD year, WORD month, WORD day) {
 HRESULT ApplySchedule(HWND page, PageContext& ctx) {
     if (!ctx.scheduleChanged) return S_OK;
     TASK_TRIGGER trigger{};
-    if (!ParseTime(Trim(ItemText(page, IDC_START_TIME)), &trigger.wStartHour, &trigger.wStartMinute)) {
+    if (!ParseTime(Trim(ItemText(page, IDC_START_TIME)), &trigger.wStartHour,
+                   &trigger.wStartMinute)) {
         Refuse(page, "The start time is not valid.");
         return E_INVALIDARG;
     }
@@ -401,7 +409,8 @@ HRESULT ApplySettings(HWND page, PageContext& ctx) {
     UINT idle = GetDlgItemInt(page, IDC_IDLE_MINUTES, &idleOk, FALSE);
     UINT deadline = GetDlgItemInt(page, IDC_IDLE_DEADLINE, &deadlineOk, FALSE);
     bool stop = Checked(page, IDC_STOP_AFTER);
-    if (stop && (!hoursOk || !minutesOk || minutes > 59 || hours > 999 || hours * 60 + minutes == 0)) {
+    if (stop &&
+        (!hoursOk || !minutesOk || minutes > 59 || hours > 999 || hours * 60 + minutes == 0)) {
         Refuse(page, "The run time is not valid.");
         return E_INVALIDARG;
     }
@@ -410,8 +419,10 @@ HRESULT ApplySettings(HWND page, PageContext& ctx) {
         return E_INVALIDARG;
     }
     HRESULT hr = PutFlags(ctx.task, kSettingsFlags, on);
-    if (SUCCEEDED(hr)) hr = ctx.task->SetMaxRunTime(stop ? (hours * 60 + minutes) * kMinute : INFINITE);
-    if (SUCCEEDED(hr)) hr = ctx.task->SetIdleWait(static_cast<WORD>(idle), static_cast<WORD>(deadline));
+    if (SUCCEEDED(hr))
+        hr = ctx.task->SetMaxRunTime(stop ? (hours * 60 + minutes) * kMinute : INFINITE);
+    if (SUCCEEDED(hr))
+        hr = ctx.task->SetIdleWait(static_cast<WORD>(idle), static_cast<WORD>(deadline));
     return hr;
 }
 
@@ -454,8 +465,8 @@ void Command(HWND page, PageContext& ctx, int id, int code) {
         return;
     }
     if (id == IDC_SET_PASSWORD && code == BN_CLICKED) {
-        if (DialogBoxParamA(Self(), MAKEINTRESOURCEA(IDD_SET_PASSWORD), GetParent(page), PasswordProc,
-                            0) == IDOK) {
+        if (DialogBoxParamA(Self(), MAKEINTRESOURCEA(IDD_SET_PASSWORD), GetParent(page),
+                            PasswordProc, 0) == IDOK) {
             ctx.accountChanged = true;
             PropSheet_Changed(GetParent(page), page);
         }
@@ -466,7 +477,8 @@ void Command(HWND page, PageContext& ctx, int id, int code) {
                   (code == BN_CLICKED && id != IDC_BROWSE && id != IDC_SET_PASSWORD);
     if (!change) return;
     if (id == IDC_RUN_AS) ctx.accountChanged = true;
-    if (id == IDC_TRIGGER_KIND || id == IDC_START_TIME || id == IDC_START_DATE) ctx.scheduleChanged = true;
+    if (id == IDC_TRIGGER_KIND || id == IDC_START_TIME || id == IDC_START_DATE)
+        ctx.scheduleChanged = true;
     PropSheet_Changed(GetParent(page), page);
 }
 
@@ -481,14 +493,16 @@ INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_COMMAND:
-            if (PageContext* ctx = ContextOf(page)) Command(page, *ctx, LOWORD(wParam), HIWORD(wParam));
+            if (PageContext* ctx = ContextOf(page))
+                Command(page, *ctx, LOWORD(wParam), HIWORD(wParam));
             return TRUE;
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             PageContext* ctx = ContextOf(page);
             if (!ctx || header->code != static_cast<UINT>(PSN_APPLY)) return FALSE;
             HRESULT hr = Apply(page, *ctx);
-            SetWindowLongPtrA(page, DWLP_MSGRESULT, SUCCEEDED(hr) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+            SetWindowLongPtrA(page, DWLP_MSGRESULT,
+                              SUCCEEDED(hr) ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
             return TRUE;
         }
         default:

@@ -1,6 +1,5 @@
 #include "tasks/scheduler/Trigger.h"
 
-
 namespace qw::tasks::scheduler {
 
 Trigger::Trigger(WorkItem* item, WORD index) : item_(item), index_(index) {

@@ -67,8 +67,7 @@ std::string DateText(WORD year, WORD month, WORD day) {
 
 std::string DescribeTrigger(const TASK_TRIGGER& t) {
     const std::string at = "At " + TimeText(t.wStartHour, t.wStartMinute);
-    const std::string starting =
-        ", starting " + DateText(t.wBeginYear, t.wBeginMonth, t.wBeginDay);
+    const std::string starting = ", starting " + DateText(t.wBeginYear, t.wBeginMonth, t.wBeginDay);
     std::string text;
     switch (t.TriggerType) {
         case TASK_TIME_TRIGGER_ONCE:
