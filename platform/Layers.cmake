@@ -22,12 +22,13 @@
 #              the standard controls, the drawn message box; to come: input
 #   com        the component runtime: apartments, creation from HKEY_CLASSES_ROOT, in-process
 #              servers, task memory, BSTR and VARIANT, the registrar (ole32.dll, oleaut32.dll)
-#   tasks/scheduler  Task Scheduler 1.0 as the machine's own class (CLSID_CTaskScheduler)
-#              on the task folder of tasks and the component runtime
 #   comctl     the common controls, "comctl32.dll", on user: trackbar, list view, status bar,
 #              image lists
 #   propsheet  property sheets and wizards (PropertySheetA), on user
 #   comdlg     the open and save dialogs (comdlg32.dll), on user
+#   tasks/scheduler  Task Scheduler 1.0 as the machine's own class (CLSID_CTaskScheduler)
+#              on the task folder of tasks and the component runtime, its property pages
+#              on propsheet and comdlg
 #   shell      ShellExecute, the desktop folder and its icon extraction
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
@@ -54,7 +55,13 @@ qw_layer(qwmachine FOLDER machine DEPENDS qwdesktop qwregistry qwtasks qwkernel)
 qw_layer(qwgdi FOLDER gdi DEPENDS qwkernel PRIVATE ${CMAKE_DL_LIBS})
 qw_layer(qwuser FOLDER user DEPENDS qwgdi qwdesktop)
 qw_layer(qwcom FOLDER com DEPENDS qwregistry qwkernel)
-qw_layer(qwtaskscheduler FOLDER tasks/scheduler DEPENDS qwtasks qwcom qwregistry qwkernel)
+qw_layer(qwcomctl FOLDER comctl DEPENDS qwuser)
+qw_layer(qwpropsheet FOLDER propsheet DEPENDS qwuser)
+qw_layer(qwcomdlg FOLDER comdlg DEPENDS qwuser)
+qw_layer(qwtaskscheduler FOLDER tasks/scheduler DEPENDS qwtasks qwcom qwpropsheet qwcomdlg qwuser
+         qwregistry qwkernel)
+# Its property pages are dialogs of its own resources.
+qw_resources(qwtaskscheduler tasks/scheduler/TaskPages.rc)
 # It reaches its objects only through the component runtime, so it exports nothing else
 # (ComObject.h names what tests see): the interface ids of the headers stay its own, and
 # no server library that brings it into a process ends up holding them for it, which
@@ -62,7 +69,4 @@ qw_layer(qwtaskscheduler FOLDER tasks/scheduler DEPENDS qwtasks qwcom qwregistry
 target_compile_options(qwtaskscheduler PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
 # Once loaded it stays: the runtime's table of the machine's classes holds its class object.
 target_link_options(qwtaskscheduler PRIVATE LINKER:-z,nodelete)
-qw_layer(qwcomctl FOLDER comctl DEPENDS qwuser)
-qw_layer(qwpropsheet FOLDER propsheet DEPENDS qwuser)
-qw_layer(qwcomdlg FOLDER comdlg DEPENDS qwuser)
 qw_layer(qwshell FOLDER shell DEPENDS qwcom qwkernel)

@@ -1,7 +1,5 @@
 #include "tasks/scheduler/Trigger.h"
 
-#include "kernel/Unsupported.h"
-
 namespace qw::tasks::scheduler {
 
 Trigger::Trigger(WorkItem* item, WORD index) : item_(item), index_(index) {
@@ -35,9 +33,7 @@ STDMETHODIMP Trigger::GetTrigger(PTASK_TRIGGER pTrigger) {
 }
 
 STDMETHODIMP Trigger::GetTriggerString(LPWSTR* ppwszTrigger) {
-    if (ppwszTrigger) *ppwszTrigger = nullptr;
-    RefuseUnsupported("ITaskTrigger::GetTriggerString: the trigger's description");
-    return E_NOTIMPL;
+    return item_->GetTriggerString(index_, ppwszTrigger);
 }
 
 }  // namespace qw::tasks::scheduler

@@ -12,7 +12,9 @@
 #include "tasks/AlarmJobs.h"
 #include "tasks/TaskFolder.h"
 #include "tasks/scheduler/Accounts.h"
+#include "tasks/scheduler/TaskPages.h"
 #include "tasks/scheduler/Trigger.h"
+#include "tasks/scheduler/TriggerText.h"
 #include "tasks/scheduler/WideText.h"
 
 namespace qw::tasks::scheduler {
@@ -158,9 +160,12 @@ HRESULT WorkItem::WriteTrigger(WORD index, const TASK_TRIGGER& trigger) {
     return S_OK;
 }
 
-STDMETHODIMP WorkItem::GetTriggerString(WORD, LPWSTR* ppwszTrigger) {
-    if (ppwszTrigger) *ppwszTrigger = nullptr;
-    return Refused("IScheduledWorkItem::GetTriggerString: the trigger's description");
+STDMETHODIMP WorkItem::GetTriggerString(WORD iTrigger, LPWSTR* ppwszTrigger) {
+    if (!ppwszTrigger) return E_INVALIDARG;
+    *ppwszTrigger = nullptr;
+    TASK_TRIGGER trigger{};
+    if (HRESULT hr = ReadTrigger(iTrigger, &trigger); FAILED(hr)) return hr;
+    return CopyOut(codepage::AnsiToWide(DescribeTrigger(trigger)), ppwszTrigger);
 }
 
 STDMETHODIMP WorkItem::GetRunTimes(const LPSYSTEMTIME, const LPSYSTEMTIME, WORD* pCount,
@@ -209,8 +214,13 @@ STDMETHODIMP WorkItem::Terminate() {
     return Refused("IScheduledWorkItem::Terminate: ending a work item's program");
 }
 
-STDMETHODIMP WorkItem::EditWorkItem(HWND, DWORD) {
-    return Refused("IScheduledWorkItem::EditWorkItem: the task's property sheet");
+STDMETHODIMP WorkItem::EditWorkItem(HWND hParent, DWORD) {
+    std::string caption;
+    {
+        std::lock_guard hold(lock_);
+        caption = file_.stem().string();
+    }
+    return EditTask(this, hParent, caption);
 }
 
 STDMETHODIMP WorkItem::GetMostRecentRunTime(SYSTEMTIME* pstLastRun) {
@@ -467,9 +477,12 @@ STDMETHODIMP WorkItem::GetCurFile(LPOLESTR* ppszFileName) {
 
 // --- IProvideTaskPage
 
-STDMETHODIMP WorkItem::GetPage(TASKPAGE, BOOL, HPROPSHEETPAGE* phPage) {
-    if (phPage) *phPage = nullptr;
-    return Refused("IProvideTaskPage::GetPage: the task's property pages");
+STDMETHODIMP WorkItem::GetPage(TASKPAGE tpType, BOOL fPersistChanges, HPROPSHEETPAGE* phPage) {
+    if (!phPage) return E_POINTER;
+    *phPage = nullptr;
+    if (tpType < TASKPAGE_TASK || tpType > TASKPAGE_SETTINGS) return E_INVALIDARG;
+    *phPage = MakeTaskPage(this, tpType, fPersistChanges != FALSE);
+    return *phPage ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace qw::tasks::scheduler

@@ -1,6 +1,6 @@
 // A work item of the scheduler (CLSID_CTask): the job of one .job file in memory, with
-// its account, edited through ITask and written by IPersistFile::Save. IProvideTaskPage
-// is there for the task's property pages, which are not drawn yet (E_NOTIMPL).
+// its account, edited through ITask and written by IPersistFile::Save, and through its
+// property pages (IProvideTaskPage, EditWorkItem; TaskPages.h).
 #pragma once
 
 #include <mstask.h>

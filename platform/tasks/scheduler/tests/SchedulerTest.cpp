@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <mstask.h>
 #include <objbase.h>
+#include <prsht.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -277,14 +278,20 @@ TEST_F(TaskScheduler, RefusesWhatWindowsRefuses) {
     EXPECT_EQ(task->SetPriority(0x1234), E_INVALIDARG);
     EXPECT_FALSE(fs::exists(Folder() / "Other.job")) << "nothing is written before Save";
 
-    // The property pages are not there yet, and platform.log says so.
+    // A page of a kind there is none of; a page made and never shown holds the work item
+    // until it is destroyed.
     IProvideTaskPage* pages = nullptr;
     ASSERT_EQ(task->QueryInterface(IID_IProvideTaskPage, reinterpret_cast<void**>(&pages)), S_OK);
     HPROPSHEETPAGE page = reinterpret_cast<HPROPSHEETPAGE>(1);
-    EXPECT_EQ(pages->GetPage(TASKPAGE_TASK, TRUE, &page), E_NOTIMPL);
+    EXPECT_EQ(pages->GetPage(static_cast<TASKPAGE>(3), TRUE, &page), E_INVALIDARG);
     EXPECT_EQ(page, nullptr);
-    EXPECT_NE(tm.ReadFile("platform.log").find("IProvideTaskPage::GetPage"), std::string::npos);
+    EXPECT_EQ(pages->GetPage(TASKPAGE_TASK, TRUE, nullptr), E_POINTER);
+    ASSERT_EQ(pages->GetPage(TASKPAGE_SETTINGS, TRUE, &page), S_OK);
+    ASSERT_NE(page, nullptr);
     pages->Release();
+    EXPECT_EQ(task->Release(), 1u) << "the page holds the work item";
+    task->AddRef();
+    EXPECT_TRUE(DestroyPropertySheetPage(page));
     task->Release();
     scheduler->Release();
 }
@@ -332,6 +339,70 @@ TEST_F(TaskScheduler, TheEnumerationHandsOutNamesInBatches) {
     CoTaskMemFree(names);
     copy->Release();
     items->Release();
+    scheduler->Release();
+}
+
+}  // namespace
+}  // namespace qw::tasks::scheduler
+
+namespace qw::tasks::scheduler {
+namespace {
+
+TEST_F(TaskScheduler, ATriggerIsDescribedInWords) {
+    ITaskScheduler* scheduler = NewScheduler();
+    ITask* task = nullptr;
+    ASSERT_EQ(scheduler->NewWorkItem(u"Words", CLSID_CTask, IID_ITask,
+                                     reinterpret_cast<IUnknown**>(&task)),
+              S_OK);
+    struct Case {
+        TASK_TRIGGER_TYPE type;
+        WORD a, b;
+        DWORD days;
+        const char16_t* words;
+    } cases[] = {
+        {TASK_TIME_TRIGGER_ONCE, 0, 0, 0, u"At 9:05 AM on 1/5/2027"},
+        {TASK_TIME_TRIGGER_DAILY, 1, 0, 0, u"At 9:05 AM every day, starting 1/5/2027"},
+        {TASK_TIME_TRIGGER_DAILY, 3, 0, 0, u"At 9:05 AM every 3 days, starting 1/5/2027"},
+        {TASK_TIME_TRIGGER_WEEKLY, 1, 0x22, 0,
+         u"At 9:05 AM every Mon, Fri of every week, starting 1/5/2027"},
+        {TASK_TIME_TRIGGER_MONTHLYDATE, 0, 0xFFF, 0x4001,
+         u"At 9:05 AM on day 1, 15 of every month, starting 1/5/2027"},
+        {TASK_EVENT_TRIGGER_AT_SYSTEMSTART, 0, 0, 0, u"At system startup"},
+        {TASK_EVENT_TRIGGER_AT_LOGON, 0, 0, 0, u"At logon"},
+        {TASK_EVENT_TRIGGER_ON_IDLE, 0, 0, 0, u"When computer is idle"},
+    };
+    WORD index = 0;
+    ITaskTrigger* trigger = nullptr;
+    ASSERT_EQ(task->CreateTrigger(&index, &trigger), S_OK);
+    for (const Case& c : cases) {
+        TASK_TRIGGER t{};
+        t.cbTriggerSize = sizeof t;
+        t.wBeginYear = 2027, t.wBeginMonth = 1, t.wBeginDay = 5;
+        t.wStartHour = 9, t.wStartMinute = 5;
+        t.TriggerType = c.type;
+        if (c.type == TASK_TIME_TRIGGER_DAILY) t.Type.Daily.DaysInterval = c.a;
+        if (c.type == TASK_TIME_TRIGGER_WEEKLY) {
+            t.Type.Weekly.WeeksInterval = c.a;
+            t.Type.Weekly.rgfDaysOfTheWeek = c.b;
+        }
+        if (c.type == TASK_TIME_TRIGGER_MONTHLYDATE) {
+            t.Type.MonthlyDate.rgfDays = c.days;
+            t.Type.MonthlyDate.rgfMonths = c.b;
+        }
+        ASSERT_EQ(trigger->SetTrigger(&t), S_OK);
+        LPWSTR words = nullptr, sameWords = nullptr;
+        ASSERT_EQ(trigger->GetTriggerString(&words), S_OK);
+        EXPECT_EQ(std::u16string(words), c.words);
+        ASSERT_EQ(task->GetTriggerString(index, &sameWords), S_OK);
+        EXPECT_EQ(std::u16string(sameWords), c.words);
+        CoTaskMemFree(words);
+        CoTaskMemFree(sameWords);
+    }
+    LPWSTR none = reinterpret_cast<LPWSTR>(1);
+    EXPECT_EQ(task->GetTriggerString(7, &none), SCHED_E_TRIGGER_NOT_FOUND);
+    EXPECT_EQ(none, nullptr);
+    trigger->Release();
+    task->Release();
     scheduler->Release();
 }
 
