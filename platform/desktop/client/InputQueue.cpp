@@ -50,8 +50,13 @@ bool InputQueue::Make(Entry& e) {
     const proto::InputArrivedEvent& in = e.event;
     if (!queue_.Owns(in.hwnd)) return false;
     if (IsMouse(in.msg)) return MakeMouse(e);
+    // A key goes to the window that has the focus when the thread takes it, as on
+    // Windows: a click taken before it may have moved the focus within the thread.
+    HWND hwnd = in.hwnd;
+    HWND focused = focus::FocusWindow();
+    if (focused && focused != hwnd && queue_.Owns(focused)) hwnd = focused;
     e.msg = MSG{
-        in.hwnd, in.msg,           static_cast<WPARAM>(in.wParam), static_cast<LPARAM>(in.lParam),
+        hwnd,    in.msg,           static_cast<WPARAM>(in.wParam), static_cast<LPARAM>(in.lParam),
         in.time, POINT{in.x, in.y}};
     return true;
 }

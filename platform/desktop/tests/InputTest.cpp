@@ -193,6 +193,20 @@ TEST_F(Input, FocusMessagesCarryTheOtherWindow) {
     DestroyWindow(mine);
 }
 
+// Keys typed at once after a click reach the window the click gave the focus to: the
+// thread takes them after the press, and they go where its focus is then.
+TEST_F(Input, KeysTypedRightAfterAClickGoWhereTheClickPutTheFocus) {
+    peer.Window("P", 100, 100, 400, 200);
+    peer.Child("P", "A", 1, 10, 10, 100, 40, "f");
+    HWND b = peer.Child("P", "B", 2, 200, 10, 100, 40, "f");
+    peer.Command("focus A");
+    EXPECT_EQ(peer.NextOf({"WM_SETFOCUS"}), "WM_SETFOCUS A P");
+    user.Click(b);
+    user.Key("x");  // no waiting between: the click is not yet handled when it arrives
+    EXPECT_EQ(peer.NextOf({"WM_SETFOCUS"}), "WM_SETFOCUS B A");
+    EXPECT_EQ(peer.NextOf({"WM_KEYDOWN"}), "WM_KEYDOWN B 0x00000058 0x00000001");
+}
+
 TEST_F(Input, AClickActivatesAndRaisesItsWindowButNotOneThatTakesNoActivation) {
     HWND a = peer.Window("A", 100, 100, 300, 200);
     HWND b = peer.Window("B", 200, 150, 300, 200);  // on top, over part of A

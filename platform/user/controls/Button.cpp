@@ -176,6 +176,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCDESTROY:
             DropState<ButtonState>(hwnd);
             break;
+        case WM_NCHITTEST:
+            // A group box frames other controls: the mouse goes through it to them.
+            if (TypeOf(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
+            break;
         case WM_GETDLGCODE: {
             DWORD type = TypeOf(hwnd);
             if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

@@ -3,7 +3,8 @@
 //   window NAME X Y CX CY FLAGS      -> made NAME 0x...   a popup at that rectangle; FLAGS
 //                                       any of d (CS_DBLCLKS), x (disabled), t (answers
 //                                       HTTRANSPARENT), n (topmost, WS_EX_NOACTIVATE), c (a
-//                                       caption and frame), p (WS_EX_TRANSPARENT), or -
+//                                       caption and frame), p (WS_EX_TRANSPARENT), f (takes the
+//                                       focus when pressed), or -
 //   child PARENT NAME ID X Y CX CY FLAGS -> made NAME 0x...  a child (FLAGS as above)
 //   focus NAME | capture NAME | release | track NAME | activate NAME
 //                                    -> focus PREV | capture PREV | released | tracked |
@@ -31,6 +32,7 @@
 
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -96,10 +98,14 @@ const char* MouseName(UINT msg) {
     }
 }
 
+// Windows made with f: they take the focus when pressed, as an edit field does.
+std::set<uint32_t> focusOnPress;
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (const char* mouse = MouseName(msg)) {
         Say(std::string(mouse) + " " + Name(hwnd) + " " + Hex(static_cast<uint32_t>(wp)) + " " +
             Point(lp));
+        if (msg == WM_LBUTTONDOWN && focusOnPress.count(hwnd.value)) SetFocus(hwnd);
         return 0;
     }
     switch (msg) {
@@ -207,6 +213,7 @@ HWND Make(const std::string& name, HWND parent, int id, int x, int y, int cx, in
     if (flags.find('p') != std::string::npos) ex |= WS_EX_TRANSPARENT;
     HWND h = CreateWindowExA(ex, ClassFor(flags), name.c_str(), style, x, y, cx, cy, parent,
                              HMENU(static_cast<uint32_t>(id)), HINSTANCE(), nullptr);
+    if (flags.find('f') != std::string::npos) focusOnPress.insert(h.value);
     names[h.value] = name;
     windows[name] = h;
     return h;
