@@ -245,6 +245,35 @@ void Database::CacheKey(const KeyRow& row, std::string_view folded) {
 void Database::DropKeyCache() {
     children_.clear();
     keys_.clear();
+    valueCache_.clear();
+    valueCacheVersion_ = -1;
+}
+
+// Only a read scope's snapshot holds still: a write scope could take back what it read.
+bool Database::ValueCacheValid() {
+    if (scopeDepth_ == 0 || scopeWrites_) return false;
+    const int64_t version = DataVersion();
+    if (version < 0) return false;
+    const int64_t changes = TotalChanges();
+    if (version != valueCacheVersion_ || changes != valueCacheChanges_) {
+        valueCache_.clear();
+        valueCacheVersion_ = version;
+        valueCacheChanges_ = changes;
+    }
+    return true;
+}
+
+const Database::ValueRow* Database::CachedValue(int64_t key, std::string_view folded) {
+    if (!ValueCacheValid()) return nullptr;
+    auto it = valueCache_.find(ChildName(key, folded));
+    return it == valueCache_.end() ? nullptr : &it->second;
+}
+
+void Database::CacheValue(int64_t key, std::string_view folded, DWORD type, std::string_view data) {
+    if (!ValueCacheValid()) return;
+    // A bound on what one connection keeps, as for the keys.
+    if (valueCache_.size() >= 4096) valueCache_.clear();
+    valueCache_.insert_or_assign(ChildName(key, folded), ValueRow{type, std::string(data)});
 }
 
 // Runs a cached BEGIN, COMMIT, ROLLBACK, SAVEPOINT or RELEASE; its result code.

@@ -91,6 +91,17 @@ public:
         int64_t version = -1;
         int64_t changes = -1;
     };
+    // Values read inside a read scope, kept across scopes while nothing changed since
+    // (the data version and this connection's changes), so that a caller reading the
+    // same values scope after scope reads them once; dropped with the key cache.
+    struct ValueRow {
+        DWORD type = 0;
+        std::string data;
+    };
+    // The value of a read scope's snapshot, or nullptr (outside a read scope too).
+    const ValueRow* CachedValue(int64_t key, std::string_view folded);
+    void CacheValue(int64_t key, std::string_view folded, DWORD type, std::string_view data);
+
     EnumPosition& SubkeyPosition() { return subkeys_; }
     EnumPosition& ValuePosition() { return values_; }
     int64_t TotalChanges() const { return sqlite3_total_changes64(db_); }
@@ -112,6 +123,10 @@ private:
     int64_t keyCacheVersion_ = -1;
     bool keyCacheChecked_ = false;
     EnumPosition subkeys_, values_;
+    bool ValueCacheValid();
+    std::unordered_map<std::string, ValueRow> valueCache_;  // "key/FOLDED"
+    int64_t valueCacheVersion_ = -1;
+    int64_t valueCacheChanges_ = -1;
 };
 
 // One use of a cached statement: binds, steps and reads, then resets it.

@@ -47,15 +47,25 @@ LONG QueryValue(RegistryState& s, HKEY handle, const Name& name, bool wide, LPDW
     if (LONG rc = s.Resolve(handle, &key)) return rc;
     if ((key.granted & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     Database& db = s.Db();
+    DWORD stored = 0;
+    std::string_view bytes;
     Query q(db, kSelectValue);
-    q.Bind(1, key.id).Bind(2, name.folded);
-    if (!q.Step()) return Missing(db, key.id);
-    DWORD stored = static_cast<DWORD>(q.Int(0));
-    if (!wide || !IsText(stored)) return Deliver(stored, q.Blob(1), type, data, size);
+    if (const Database::ValueRow* cached = db.CachedValue(key.id, name.folded)) {
+        stored = cached->type;
+        bytes = cached->data;
+    } else {
+        q.Bind(1, key.id).Bind(2, name.folded);
+        if (!q.Step()) return Missing(db, key.id);
+        stored = static_cast<DWORD>(q.Int(0));
+        bytes = q.Blob(1);
+        db.CacheValue(key.id, name.folded, stored, bytes);
+    }
+    if (!wide || !IsText(stored)) return Deliver(stored, bytes, type, data, size);
     // Text is kept as the ANSI bytes it was written with; the wide call sees UTF-16.
-    std::u16string text = codepage::AnsiToWide(q.Blob(1));
-    std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-    return Deliver(stored, bytes, type, data, size);
+    std::u16string text = codepage::AnsiToWide(bytes);
+    std::string wideBytes(reinterpret_cast<const char*>(text.data()),
+                          text.size() * sizeof(char16_t));
+    return Deliver(stored, wideBytes, type, data, size);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "DesktopVerbs.h"
 #include "desktop/client/SessionControl.h"
 #include "kernel/EventsLog.h"
-#include "kernel/Machine.h"
+#include "machine/MachineLink.h"
 
 namespace qw::cli {
 namespace {
@@ -16,11 +16,13 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     bool connected = args[0] == "connect";
     std::string state = connected ? "connected" : "disconnected";
     RequireRunningDesktop();
-    try {
-        Machine::Current().Set("logon.console", state);
-    } catch (const std::exception& e) {
-        throw Failure(e.what());
-    }
+    // The desktop keeps machine.ini while it runs and may still owe the file a change
+    // of the hardware: the setting goes through it (written before it answers), so
+    // that no change of the file is made over one the desktop has yet to write.
+    machine::proto::MachineChangeReply reply;
+    if (!machine::Change({{"logon.console", state, false}}, &reply))
+        throw Failure("the desktop did not answer");
+    if (reply.error != 0) throw Failure(reply.reason);
     uint32_t told = 0;
     if (!desktop::control::ChangeConsole(connected, &told))
         throw Failure("the desktop did not answer");

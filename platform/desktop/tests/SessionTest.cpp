@@ -129,6 +129,25 @@ TEST(Sessions, RegisteredWindowsOfOtherProgramsHearTheConsoleChange) {
     EXPECT_EQ(booted.Quellwatt({"console", "sideways"}).exitCode, 2);
 }
 
+// The desktop keeps machine.ini and writes a change of the hardware behind its answer;
+// the console's state goes through it, so the file never loses one for the other.
+TEST(Sessions, TheConsoleStateIsWrittenByTheDesktopBesideAHardwareChangeItOwesTheFile) {
+    BootedMachine booted;
+    for (const char* step : {"disconnect", "connect", "disconnect"}) {
+        RunResult r =
+            booted.Quellwatt({"power", std::string(step) == "connect" ? "ac" : "battery"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        r = booted.Quellwatt({"console", step});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    EXPECT_THAT(ReadFile(booted.Machine().Dir() / "desktopd.log"),
+                HasSubstr("set logon.console = disconnected"));
+    ASSERT_EQ(booted.Quellwatt({"machine", "shutdown"}).exitCode, 0);
+    const std::string ini = ReadFile(booted.Machine().Dir() / "machine.ini");
+    EXPECT_THAT(ini, HasSubstr("ac = battery"));
+    EXPECT_THAT(ini, HasSubstr("console = disconnected"));
+}
+
 TEST(Sessions, ShutdownEndsTheSessionOfEveryTopLevelWindowEvenARefusingOne) {
     BootedMachine booted;
     Peer willing, refusing;

@@ -183,3 +183,55 @@ TEST(ScopedTransaction, OtherThreadsWaitForTheScopeToEnd) {
 
 }  // namespace
 }  // namespace qw
+
+namespace qw {
+namespace {
+
+// What a read scope of its own reads of V0001 under `path`: the value, or -1 with the code.
+long long ReadInScope(HKEY key, LONG* rc = nullptr) {
+    ScopedTransaction scope(ScopedTransaction::kRead);
+    DWORD data = 0, size = sizeof data;
+    LONG got =
+        RegQueryValueExA(key, "V0001", nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &size);
+    if (rc != nullptr) *rc = got;
+    return got == ERROR_SUCCESS ? static_cast<long long>(data) : -1;
+}
+
+// Read scopes one after another read a value once while nothing changes; every change
+// in between, by another process or by this one, and every write taken back, is seen.
+TEST(ScopedTransaction, ReadScopesInARowSeeEveryChangeMadeBetweenThem) {
+    test::TestMachine tm;
+    HKEY key = test::MakeKey(HKEY_CURRENT_USER, "Software\\Seen");
+    ASSERT_EQ(test::SetDword(key, "V0001", 77), ERROR_SUCCESS);
+    EXPECT_EQ(ReadInScope(key), 77);
+    EXPECT_EQ(ReadInScope(key), 77);
+
+    test::Writer other({"scope", "Software\\Seen", "2"});  // V0001 = 1, once committed
+    std::string line;
+    ASSERT_TRUE(other.ReadLine(&line));
+    EXPECT_EQ(ReadInScope(key), 77);
+    other.WriteLine("commit");
+    ASSERT_TRUE(other.ReadLine(&line));
+    EXPECT_EQ(line, "committed");
+    EXPECT_EQ(other.Wait(), 0);
+    EXPECT_EQ(ReadInScope(key), 1);
+
+    ASSERT_EQ(test::SetDword(key, "V0001", 5), ERROR_SUCCESS);
+    EXPECT_EQ(ReadInScope(key), 5);
+    {
+        ScopedTransaction write(ScopedTransaction::kWrite);
+        ASSERT_EQ(test::SetDword(key, "V0001", 6), ERROR_SUCCESS);
+        EXPECT_EQ(ReadInScope(key), 6);  // its own write, inside the write scope
+    }                                    // taken back
+    EXPECT_EQ(ReadInScope(key), 5);
+
+    test::Writer deleter({"delete", "Software\\Seen"});
+    ASSERT_EQ(deleter.Wait(), 0);
+    LONG rc = 0;
+    EXPECT_EQ(ReadInScope(key, &rc), -1);
+    EXPECT_EQ(rc, ERROR_KEY_DELETED);
+    RegCloseKey(key);
+}
+
+}  // namespace
+}  // namespace qw
