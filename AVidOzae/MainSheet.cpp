@@ -15,6 +15,7 @@
 #include "AQWTrace.h"
 #include "AppletApp.h"
 #include "MessageDlg.h"
+#include "OptionsDlg.h"
 #include "ProfileIcon.h"
 #include "resource.h"
 
@@ -33,6 +34,7 @@ UINT Registered(const char* name) {
 }
 const UINT kModifySetting = Registered("WM_MODIFY_SETTING");
 const UINT kResetSetting = Registered("WM_RESET_APWR_SETTING");
+const UINT kUpdateActionSetting = Registered("WM_UPDATE_ACTION_SETTING");
 
 // The keyboard hook is one per thread; so is the main dialog.
 HHOOK g_hHook{};
@@ -228,6 +230,86 @@ bool CMainSheet::Save() {
     EnableApply(false);
     PostToResident(Registered(AQW_MSG_PROFILE_CHANGE), theApp.m_usActiveID, 0);
     return true;
+}
+
+bool CMainSheet::EditorUnchanged() const {
+    const ProfileEntry& editor = theApp.m_Editor;
+    ProfileEntry* listed = theApp.FindEntry(editor.Profile.Profile.usProfileID);
+    return listed == nullptr || !SettingsDiffer(editor, *listed, theApp.m_bPerProfileActions);
+}
+
+void CMainSheet::OnOptions() {
+    struct Options {
+        int perProfile, autochange, limited, tray, trayProfile;
+        USHORT ac, dc;
+    };
+    auto take = [] {
+        return Options{theApp.m_bPerProfileActions, theApp.m_bAutochange,
+                       theApp.m_bLimitedUsers,      theApp.m_bTrayIcon,
+                       theApp.m_bTrayProfileIcon,   theApp.m_usACStandardID,
+                       theApp.m_usDCStandardID};
+    };
+    const Options before = take();
+    bool unsaved = !EditorUnchanged();
+    if (!theApp.m_bPerProfileActions && theApp.m_bGlobalActionModified) {
+        AQW_ACTION stored{};
+        if (theApp.m_Store.ReadAction(&stored, 0) &&
+            std::memcmp(&stored, &theApp.m_GlobalAction, sizeof stored) != 0)
+            unsaved = true;
+    }
+    DWORD marks =
+        IsWindowEnabled(GetDlgItem(m_hWnd, IDC_APPLY)) && unsaved ? OPTIONS_UNAPPLIED_EDITS : 0;
+    INT_PTR result = COptionsDlg(m_hWnd, marks).DoModal();
+    if (result == -1) AQW_TRACE(AQW_TRACE_LEVEL_OS);
+    if (result != IDOK) return;
+    const Options after = take();
+    ProfileEntry& editor = theApp.m_Editor;
+    bool active = editor.Profile.Profile.usProfileID == theApp.m_usActiveID;
+
+    if (!before.perProfile && after.perProfile) {
+        // Every profile gets the one action record as its own.
+        theApp.m_bGlobalActionModified = 0;
+        editor.iFlags &= ~PROFILE_EDITED_ACTION;
+        for (auto& entry : theApp.m_Entries) {
+            entry->Profile.Profile.Action = theApp.m_GlobalAction;
+            AQW_PROFILE seconds = IdleTimesToSeconds(*entry);
+            if (!theApp.m_Store.WriteProfile(&seconds)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+            if (entry->Profile.Profile.usProfileID == editor.Profile.Profile.usProfileID) {
+                editor.Profile.Profile.Action = theApp.m_GlobalAction;
+                SendMessageA(m_hActionPage, kUpdateActionSetting, reinterpret_cast<WPARAM>(&editor),
+                             0);
+            }
+        }
+        if (m_iPage == 1) EnableWindow(m_hListPage, TRUE);
+        if (EditorUnchanged() && active) EnableApply(false);
+    } else if (before.perProfile && !after.perProfile) {
+        // The edited profile's actions become the one record for all.
+        theApp.m_GlobalAction = editor.Profile.Profile.Action;
+        if (!theApp.m_Store.WriteAction(&theApp.m_GlobalAction)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        theApp.m_bGlobalActionModified = 0;
+        editor.iFlags &= ~PROFILE_EDITED_ACTION;
+        SendMessageA(m_hActionPage, kUpdateActionSetting, 0, 0);
+        if (m_iPage == 1) EnableWindow(m_hListPage, FALSE);
+        if (EditorUnchanged() && active) EnableApply(false);
+    }
+
+    CRegistry& store = theApp.m_Store;
+    if (after.perProfile != before.perProfile && !store.SetActionSetupMethod(after.perProfile))
+        AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    if (after.autochange != before.autochange && !store.EnableAutochange(after.autochange))
+        AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    if (after.limited != before.limited && !store.SetLimitedUserAQWCtrl(after.limited))
+        AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    if (after.ac != before.ac && !store.SetACStandardID(after.ac)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    if (after.dc != before.dc && !store.SetDCStandardID(after.dc)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    bool trayChanged = after.tray != before.tray || after.trayProfile != before.trayProfile;
+    if (trayChanged && !store.SetTrayIconSetup(after.tray, after.trayProfile))
+        AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    if (after.perProfile != before.perProfile || after.autochange != before.autochange ||
+        after.ac != before.ac || after.dc != before.dc || trayChanged) {
+        if (!store.GetActiveID(&theApp.m_usActiveID)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        PostToResident(Registered(AQW_MSG_PROFILE_CHANGE), theApp.m_usActiveID, 0);
+    }
 }
 
 void CMainSheet::OnPowerStatus(WPARAM source, LPARAM percent) {
@@ -511,6 +593,9 @@ INT_PTR CMainSheet::Handle(UINT uMsg, WPARAM wParam, LPARAM lParam) {
                     return TRUE;
                 case IDC_APPLY:
                     Save();
+                    return TRUE;
+                case IDC_OPTIONS:
+                    OnOptions();
                     return TRUE;
                 case IDOK:
                     if (!IsWindowEnabled(GetDlgItem(m_hWnd, IDC_APPLY)) || Save())

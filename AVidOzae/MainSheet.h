@@ -31,6 +31,8 @@ private:
     void OnSize();
     void OnPaint();
     void DrawTab(const DRAWITEMSTRUCT* item);
+    void OnOptions();
+    bool EditorUnchanged() const;
     void EnableApply(bool enable);
     void PostToResident(UINT message, WPARAM wParam, LPARAM lParam);
 
