@@ -4,11 +4,11 @@
 #include <qwsubsystem.h>
 #include <winuser.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Arguments.h"
+#include "LinkedProgram.h"
 #include "Registry.h"
 #include "Texts.h"
 #include "Wizard.h"
@@ -17,17 +17,6 @@
 QW_SUBSYSTEM_WINDOWS;
 
 namespace {
-
-// The sixth profile of the list is the "DVD playback" profile.
-constexpr size_t kLinkedProfile = 5;
-
-void SetLink(std::vector<AQW_PROFILE>* pList, const std::string& path) {
-    // A list without a sixth profile has no "DVD playback" profile to link: nothing to set.
-    if (pList->size() <= kLinkedProfile) return;
-    char* pszLink = (*pList)[kLinkedProfile].Interlock;
-    std::memset(pszLink, 0, AQW_INTERLOCK_SIZE);
-    path.copy(pszLink, AQW_INTERLOCK_SIZE - 1);
-}
 
 // The silent rewrite; a failure has been shown when it returns one, and the program ends.
 ResultCode SilentRewrite(const std::vector<std::string>& args) {
@@ -48,7 +37,7 @@ ResultCode SilentRewrite(const std::vector<std::string>& args) {
         ShowResult(r);
         return r;
     }
-    SetLink(&list, link);
+    SetLinkedProgram(&list, link);
     if (ResultCode r = WriteProfileList(list)) {
         ShowResult(r);
         return r;
@@ -91,7 +80,10 @@ int Run() {
             ShowResult(r);
             return r;
         }
-        if (RunWizard(&list) != WIZARD_FINISHED) return RESULT_SUCCESS;
+        ResultCode failure = RESULT_SUCCESS;
+        WizardEnd end = RunWizard(&list, &failure);
+        if (end == WIZARD_CANCELLED) return RESULT_SUCCESS;
+        if (end == WIZARD_FAILED) return failure;
         if (ResultCode r = WriteProfileList(list)) {
             ShowResult(r);
             return r;

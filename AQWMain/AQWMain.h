@@ -5,9 +5,14 @@
 
 #include <afxwin.h>
 
+#include "AppAssoc.h"
+
 class CAQWMainApp : public CWinApp {
 public:
     CAQWMainApp();
 
     BOOL InitInstance() override;
+
+    // The application link, for the whole life of the process.
+    CAppAssoc m_AppAssoc;
 };

@@ -9,17 +9,23 @@
 #include <libloaderapi.h>
 #include <processenv.h>
 #include <processthreadsapi.h>
+#include <shellapi.h>
 #include <synchapi.h>
 #include <sysinfoapi.h>
 #include <winerror.h>
 #include <wtsapi32.h>
 
+#include <cstdio>
 #include <string>
 
+#include "AQWMain.h"
 #include "AQWMainCtl.h"
 #include "AQWMessages.h"
 #include "AQWTrace.h"
+#include "AboutDlg.h"
+#include "HibernationSpace.h"
 #include "Qualify.h"
+#include "resource.h"
 
 UINT CMainFrame::WM_AQW_PWR_STATUS_REQUEST = 0;
 UINT CMainFrame::WM_AQW_PWR_STATUS = 0;
@@ -30,6 +36,7 @@ UINT CMainFrame::WM_ARVENTO_SCHEME = 0;
 UINT CMainFrame::WM_AQW_HIBERNATE = 0;
 UINT CMainFrame::WM_AQW_PROFILE_MANAGER = 0;
 UINT CMainFrame::WM_PEAK_SHIFT = 0;
+UINT CMainFrame::WM_TASKBAR_CREATED = 0;
 
 namespace {
 
@@ -67,29 +74,6 @@ UINT Register(const char* name) {
     return message;
 }
 
-// Megabytes free on the system drive, and of installed memory (rounded up by one):
-// hibernation needs room for all of memory.
-bool HibernationFileFits() {
-    char drive[128] = {};
-    DWORD n = GetEnvironmentVariableA("SystemDrive", drive, sizeof drive);
-    std::string root = n > 0 && n < sizeof drive ? drive : "C:\\";
-    if (root.back() != '\\') root += '\\';
-    ULARGE_INTEGER available{}, total{}, free{};
-    if (!GetDiskFreeSpaceExA(root.c_str(), &available, &total, &free)) {
-        AQW_TRACE(AQW_TRACE_LEVEL_OS);
-        return false;
-    }
-    MEMORYSTATUSEX memory{};
-    memory.dwLength = sizeof memory;
-    if (!GlobalMemoryStatusEx(&memory)) {
-        AQW_TRACE(AQW_TRACE_LEVEL_OS);
-        return false;
-    }
-    ULONGLONG freeMb = free.QuadPart >> 20;
-    ULONGLONG memoryMb = memory.ullTotalPhys / 1024 / 1024 + 1;
-    return freeMb >= memoryMb;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
@@ -107,6 +91,17 @@ ON_REGISTERED_MESSAGE(WM_AQW_HIBERNATE, &CMainFrame::OnHibernate)
 ON_REGISTERED_MESSAGE(WM_AQW_PROFILE_MANAGER, &CMainFrame::OnProfileManager)
 ON_REGISTERED_MESSAGE(WM_PEAK_SHIFT, &CMainFrame::OnPeakShift)
 ON_COMMAND(ID_HIBERNATION_TOGGLE, &CMainFrame::OnHibernationToggle)
+ON_MESSAGE(WM_TRAY_CALLBACK, &CMainFrame::OnTrayCallback)
+ON_MESSAGE(WM_HOTKEY_UTILITY, &CMainFrame::OnHotKey)
+ON_REGISTERED_MESSAGE(WM_TASKBAR_CREATED, &CMainFrame::OnTaskbarCreated)
+ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
+ON_COMMAND(ID_TRAY_BASIC, &CMainFrame::OnAppletBasic)
+ON_COMMAND(ID_TRAY_SETTINGS, &CMainFrame::OnAppletBasic)
+ON_COMMAND(ID_TRAY_ACTIONS, &CMainFrame::OnAppletActions)
+ON_COMMAND(ID_TRAY_HELP, &CMainFrame::OnHelpFile)
+ON_COMMAND(ID_TRAY_ABOUT, &CMainFrame::OnAbout)
+ON_COMMAND_RANGE(0, 128, &CMainFrame::OnProfileCommand)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -120,6 +115,7 @@ CMainFrame::CMainFrame() {
     WM_AQW_HIBERNATE = Register(AQW_MSG_HIBERNATE);
     WM_AQW_PROFILE_MANAGER = Register(AQW_MSG_PROFILE_MANAGER);
     WM_PEAK_SHIFT = Register(AQW_MSG_PEAK_SHIFT);
+    WM_TASKBAR_CREATED = Register("TaskbarCreated");
 }
 
 CMainFrame::~CMainFrame() {
@@ -146,6 +142,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         !m_Policy.SelectStandard())
         AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (!m_Policy.Apply(TRUE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    CreateHotKey();
+    UpdateTray();
+    if (LinkAllowed()) AppLink().Start(m_hWnd);
     return 0;
 }
 
@@ -162,7 +161,10 @@ void CMainFrame::OnEndSession(BOOL bEnding) {
 void CMainFrame::ShutDown() {
     if (m_bShutDown) return;
     m_bShutDown = TRUE;
+    AppLink().Stop();
     if (!m_Policy.SetProcessorLevel(0)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    DeleteTray();
+    DeleteHotKey();
     if (!m_Policy.m_AlarmJobMover.Park(m_Policy.GetAppliedID())) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (m_hSessionLibrary && IsNtAfterWindows2000()) {
         auto unregister = reinterpret_cast<WTS_UNREGISTER>(
@@ -211,6 +213,10 @@ void CMainFrame::RegisterSession() {
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == TIMER_SESSION_RETRY)
         RegisterSession();
+    else if (nIDEvent == TIMER_APP_ASSOC)
+        AppLink().Tick();
+    else if (nIDEvent == TIMER_TRAY_LEFT || nIDEvent == TIMER_TRAY_RIGHT)
+        m_pTrayIcon ? m_pTrayIcon->OnClickTimer(nIDEvent) : (void)KillTimer(nIDEvent);
     else
         CFrameWnd::OnTimer(nIDEvent);
 }
@@ -232,6 +238,7 @@ LRESULT CMainFrame::OnSessionChange(WPARAM wParam, LPARAM) {
             if (!m_Registry.CorrectProfileSetting()) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             if (!m_Policy.Apply(TRUE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             PostStatus();
+            RefreshTray();
             break;
         }
         case WTS_CONSOLE_DISCONNECT:
@@ -260,6 +267,7 @@ UINT CMainFrame::OnPowerBroadcast(UINT nPowerEvent, UINT) {
             m_bSuspendQuery = FALSE;
             break;
         case PBT_APMSUSPEND:
+            AppLink().Stop();
             if (!m_bSuspendQuery && !m_Policy.SetProcessorLevel(0))
                 AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             break;
@@ -267,6 +275,7 @@ UINT CMainFrame::OnPowerBroadcast(UINT nPowerEvent, UINT) {
         case PBT_APMRESUMESUSPEND:
             m_bSuspendQuery = FALSE;
             AQWExistence();
+            AppLink().Start(m_hWnd);
             PowerState(true);
             break;
         case PBT_APMPOWERSTATUSCHANGE:
@@ -285,9 +294,21 @@ void CMainFrame::PowerState(bool bFull) {
     if (ulSource != m_Policy.m_ulPowerSource) {
         m_Policy.m_ulPowerSource = ulSource;
         // During peak shift or with the profile manager the active profile is theirs.
-        if (AutoChangeOn() && m_Policy.m_ulPeakShift == PEAK_SHIFT_NONE &&
-            !m_AddinLink.IsPresent()) {
-            if (!m_Policy.SelectStandard()) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        bool bAuto = AutoChangeOn() && LinkAllowed();
+        if (bAuto && !m_Policy.SelectStandard()) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+        // A linked program in the front keeps (or now gets) its profile.
+        bool bLinkSwitched = false;
+        if (LinkAllowed()) {
+            if (HWND foreground = ::GetForegroundWindow()) {
+                if (USHORT usID = AppLink().Evaluate(foreground)) {
+                    AppLink().SwitchTo(usID);
+                    bLinkSwitched = true;
+                } else {
+                    bLinkSwitched = AppLink().SwitchBack();
+                }
+            }
+        }
+        if (bAuto && !bLinkSwitched) {
             if (!m_Policy.Apply(FALSE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
             bFull = false;
         }
@@ -295,6 +316,7 @@ void CMainFrame::PowerState(bool bFull) {
     if (bFull && !m_Policy.Apply(TRUE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (!m_Policy.ApplyBrightness(FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     PostStatus();
+    RefreshTray();
 }
 
 void CMainFrame::PostStatus() {
@@ -353,6 +375,7 @@ LRESULT CMainFrame::OnProfileChange(WPARAM wParam, LPARAM lParam) {
         m_AddinLink.Notify(VPM_NOTIFY_PROFILE_DELETED, usProfileID);
         return 0;
     }
+    if (lParam == kProfileProperties) AppLink().Start(m_hWnd);  // its links may differ now
     if (!ProfileExists(usProfileID)) return 0;
     if (usProfileID == m_Policy.GetAppliedID())
         m_AddinLink.Notify(VPM_NOTIFY_PROFILE_REAPPLIED);
@@ -360,6 +383,7 @@ LRESULT CMainFrame::OnProfileChange(WPARAM wParam, LPARAM lParam) {
         m_AddinLink.Notify(VPM_NOTIFY_PROFILE_CHANGED, usProfileID);
     if (!m_Policy.SetActive(usProfileID)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     if (!m_Policy.Apply(FALSE, FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    UpdateTray();
     return 0;
 }
 
@@ -441,9 +465,15 @@ LRESULT CMainFrame::OnProfileManager(WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
         case PM_LEFT:
             if (!m_AddinLink.SetPresent(FALSE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+            CreateHotKey();
+            UpdateTray();
+            AppLink().Start(m_hWnd);
             return 1;
         case PM_ARRIVED:
             if (!m_AddinLink.SetPresent(TRUE)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+            DeleteHotKey();
+            DeleteTray();
+            AppLink().Stop();
             return 1;
         case PM_DUPLICATE: {
             USHORT usActive = 0, usNew = 0;
@@ -481,9 +511,11 @@ LRESULT CMainFrame::OnPeakShift(WPARAM wParam, LPARAM) {
     switch (wParam) {
         case 1:
         case 2:
+            AppLink().Stop();
             ulMode = static_cast<DWORD>(wParam);
             break;
         case 3:
+            AppLink().Start(m_hWnd);
             ulMode = PEAK_SHIFT_NONE;
             break;
         default:
@@ -492,10 +524,124 @@ LRESULT CMainFrame::OnPeakShift(WPARAM wParam, LPARAM) {
     }
     if (!m_Policy.SetPeakShift(ulMode)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
     PostStatus();
+    RefreshTray();
     return 0;
 }
 
+// ---- The tray icon and its menus ----
+
+void CMainFrame::UpdateTray() {
+    int bShow = 0, bProfileIcon = 0;
+    if (!m_Registry.GetTrayIconSetup(&bShow, &bProfileIcon)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+    if (bShow != 1) {
+        DeleteTray();
+        return;
+    }
+    if (!m_pTrayIcon) m_pTrayIcon = std::make_unique<CTrayIcon>(m_hWnd);
+    if (m_pTrayIcon->IsAdded())
+        m_pTrayIcon->Refresh(m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge, TRUE);
+    else
+        m_pTrayIcon->Add(m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge);
+}
+
+void CMainFrame::RefreshTray() {
+    if (m_pTrayIcon)
+        m_pTrayIcon->Refresh(m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge, TRUE);
+}
+
+void CMainFrame::DeleteTray() {
+    if (!m_pTrayIcon) return;
+    m_pTrayIcon->Remove();
+    m_pTrayIcon.reset();
+}
+
+LRESULT CMainFrame::OnTrayCallback(WPARAM, LPARAM lParam) {
+    if (m_pTrayIcon)
+        m_pTrayIcon->OnCallback(lParam, m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge);
+    return 0;
+}
+
+void CMainFrame::CreateHotKey() {
+    if (m_pHotKeyDlg) return;
+    m_pHotKeyDlg = std::make_unique<CHotKeyDlg>();
+    if (!m_pHotKeyDlg->Create(m_hWnd)) AQW_TRACE(AQW_TRACE_LEVEL_LOGIC);
+}
+
+void CMainFrame::DeleteHotKey() {
+    m_pHotKeyDlg.reset();
+}
+
+LRESULT CMainFrame::OnHotKey(WPARAM wParam, LPARAM) {
+    if (m_pHotKeyDlg) m_pHotKeyDlg->OnKey(wParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnTaskbarCreated(WPARAM, LPARAM) {
+    if (!m_pTrayIcon) return 0;
+    m_pTrayIcon->Forget();
+    m_pTrayIcon->Add(m_Policy.m_ulPowerSource, m_Policy.m_usBatteryCharge);
+    return 0;
+}
+
+void CMainFrame::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+    if (m_pTrayIcon && lpMeasureItemStruct->CtlType == ODT_MENU)
+        m_pTrayIcon->MeasureItem(lpMeasureItemStruct);
+    else
+        CFrameWnd::OnMeasureItem(nIDCtl, lpMeasureItemStruct);
+}
+
+void CMainFrame::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    if (!m_pTrayIcon || !m_pTrayIcon->DrawItem(lpDrawItemStruct))
+        CFrameWnd::OnDrawItem(nIDCtl, lpDrawItemStruct);
+}
+
+void CMainFrame::OpenApplet(int nPage) {
+    char parameters[64];
+    std::snprintf(parameters, sizeof parameters, "shell32.dll,Control_RunDLL AVidOzae.cpl,,%d",
+                  nPage);
+    HINSTANCE result =
+        ShellExecuteA(m_hWnd, "open", "Rundll32.exe", parameters, nullptr, SW_SHOWNORMAL);
+    if (result.value <= 32) AQW_TRACE(AQW_TRACE_LEVEL_OS);
+}
+
+void CMainFrame::OnAppletBasic() {
+    OpenApplet(0);
+}
+
+void CMainFrame::OnAppletActions() {
+    OpenApplet(1);
+}
+
+void CMainFrame::OnHelpFile() {
+    char windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
+    if (n == 0 || n >= sizeof windows) {
+        AQW_TRACE(AQW_TRACE_LEVEL_OS);
+        return;
+    }
+    std::string path = std::string(windows) + "\\Help" + "\\AVidOzae.chm";
+    if (path.size() >= MAX_PATH) return;
+    HINSTANCE result = ShellExecuteA(m_hWnd, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (result.value <= 32) AQW_TRACE(AQW_TRACE_LEVEL_OS);
+}
+
+void CMainFrame::OnAbout() {
+    ShowAboutBox(m_hWnd);
+}
+
+void CMainFrame::OnProfileCommand(UINT nID) {
+    OnProfileChange(nID, kProfileSelected);
+}
+
 // ---- Helpers ----
+
+CAppAssoc& CMainFrame::AppLink() {
+    return static_cast<CAQWMainApp*>(AfxGetApp())->m_AppAssoc;
+}
+
+bool CMainFrame::LinkAllowed() {
+    return m_Policy.m_ulPeakShift == PEAK_SHIFT_NONE && !m_AddinLink.IsPresent();
+}
 
 bool CMainFrame::ProfileExists(USHORT usProfileID) {
     AQW_PROFILE profile{};

@@ -5,9 +5,14 @@
 
 #include <afxwin.h>
 
+#include <memory>
+
 #include "APwrReg.h"
 #include "Addin.h"
+#include "AppAssoc.h"
+#include "HotKeyDlg.h"
 #include "Policy.h"
+#include "TrayIcon.h"
 
 // Timers of the main window.
 #define TIMER_SESSION_RETRY 2  // the session registration, 1000 ms
@@ -33,6 +38,7 @@ public:
     static UINT WM_AQW_HIBERNATE;
     static UINT WM_AQW_PROFILE_MANAGER;
     static UINT WM_PEAK_SHIFT;
+    static UINT WM_TASKBAR_CREATED;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -49,6 +55,16 @@ protected:
     afx_msg LRESULT OnProfileManager(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnPeakShift(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHibernationToggle();
+    afx_msg LRESULT OnTrayCallback(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHotKey(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+    afx_msg void OnAppletBasic();
+    afx_msg void OnAppletActions();
+    afx_msg void OnHelpFile();
+    afx_msg void OnAbout();
+    afx_msg void OnProfileCommand(UINT nID);
 
     DECLARE_MESSAGE_MAP()
 
@@ -62,6 +78,17 @@ private:
     // Whether the store has a profile with this number (traced when not).
     bool ProfileExists(USHORT usProfileID);
     bool AutoChangeOn();
+    // The tray set-up read again: the icon made, refreshed or removed as it says.
+    void UpdateTray();
+    void RefreshTray();
+    void DeleteTray();
+    void CreateHotKey();
+    void DeleteHotKey();
+    // The applet on one of its pages, through the Control Panel.
+    void OpenApplet(int nPage);
+    // The application link the application object owns.
+    CAppAssoc& AppLink();
+    bool LinkAllowed();  // no peak shift and no profile manager
 
     BOOL m_bPowerEvents = TRUE;  // off while the console session is disconnected
     BOOL m_bSuspendQuery = FALSE;
@@ -71,4 +98,6 @@ private:
     CAddinLink m_AddinLink;
     CRegistry m_Registry;
     HMODULE m_hSessionLibrary{};
+    std::unique_ptr<CTrayIcon> m_pTrayIcon;
+    std::unique_ptr<CHotKeyDlg> m_pHotKeyDlg;
 };

@@ -26,6 +26,8 @@
 #              on the task folder of tasks and the component runtime
 #   comctl     the common controls, "comctl32.dll", on user: trackbar, list view, status bar,
 #              image lists
+#   propsheet  property sheets and wizards (PropertySheetA), on user
+#   comdlg     the open and save dialogs (comdlg32.dll), on user
 #   shell      ShellExecute, the desktop folder and its icon extraction
 #
 # Each layer is a shared library in build/lib (libqwkernel.so ...). Its headers ("kernel/X.h")
@@ -61,4 +63,6 @@ target_compile_options(qwtaskscheduler PRIVATE -fvisibility=hidden -fvisibility-
 # Once loaded it stays: the runtime's table of the machine's classes holds its class object.
 target_link_options(qwtaskscheduler PRIVATE LINKER:-z,nodelete)
 qw_layer(qwcomctl FOLDER comctl DEPENDS qwuser)
+qw_layer(qwpropsheet FOLDER propsheet DEPENDS qwuser)
+qw_layer(qwcomdlg FOLDER comdlg DEPENDS qwuser)
 qw_layer(qwshell FOLDER shell DEPENDS qwcom qwkernel)

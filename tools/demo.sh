@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: on a fresh default notebook, log on (which installs the product and
 # starts the resident manager AQWMain.exe), pull the mains cable, and tell what the
-# system itself reports happened; then plug it in again.
+# system itself reports happened, with screenshots of the tray icon's tooltip and its two
+# menus; then plug it in again.
 set -euo pipefail
 bin=$1
 qw="$bin/quellwatt"
@@ -22,12 +23,15 @@ dc_values() {
   "$qw" powercfg /query 6 | grep -E '^(active|monitor dc|disk dc|standby dc|hibernate dc|lid dc|power button dc|throttle dc|low alarm|critical alarm)' | indent
 }
 
+# The screenshots stay after the demo, beside the programs' folder.
+shots="$(cd "$bin/.." && pwd)/demo"
 demo=$(mktemp -d "${TMPDIR:-/tmp}/quellwatt-demo.XXXXXX")
 rmdir "$demo"
 export QW_MACHINE="$demo"
 cleanup() {
   "$qw" machine shutdown >/dev/null 2>&1 || true
-  rm -rf "$demo"
+  # A demo that ran to its end keeps its notebook for the live view it names last.
+  [ -f "$demo/.kept" ] || rm -rf "$demo"
 }
 trap cleanup EXIT
 
@@ -56,6 +60,20 @@ step "The power status now"
 "$qw" machine show | grep -E '^(power source|battery)' | indent
 step "The profile that became active"
 "$qw" profiles | grep -F '*' | indent
+step "What the user sees now (screenshots in $shots)"
+mkdir -p "$shots"
+"$qw" screenshot --tip AQWMainClass 1 "$shots/tray-tooltip.png"
+echo "  tray-tooltip.png      the notification area with the icon's tooltip"
+for side in left right; do
+  "$qw" tray click AQWMainClass 1 "$side"
+  "$qw" ui wait '#32768' >/dev/null
+  sleep 0.3 # the menu draws its items once it shows
+  "$qw" screenshot "$shots/tray-$side-menu.png"
+  "$qw" ui key Escape
+  "$qw" ui wait '#32768' --gone >/dev/null
+done
+echo "  tray-left-menu.png    the left-click menu: the applet's pages and the profiles"
+echo "  tray-right-menu.png   the right-click menu: hibernation, help, About, settings"
 step "The scheme values now in force on battery (powercfg /query 6)"
 dc_values
 step "What the hardware library was told"
@@ -81,3 +99,7 @@ step "Shutting the notebook down (the session ends, AQWMain.exe with it)"
 "$qw" machine shutdown
 step "The alarm task files after the session (the user's task stays aside until the product's scheme is given up)"
 tasks
+
+touch "$demo/.kept"
+step "The live view of this notebook: its screen, mouse and keys, the hardware and the logs in your browser"
+echo "  QW_MACHINE=$demo $qw logon && QW_MACHINE=$demo $qw view"

@@ -254,16 +254,6 @@ TEST_P(OlderInstallation, AsksFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, OlderInstallation, ::testing::Values("IDOK", "IDCANCEL"));
 
-// The interactive run on a current installation needs the wizard, which is not there yet: it
-// ends without changes.
-TEST_F(Restorer, TheInteractiveRunWithoutItsWizardChangesNothing) {
-    Use();
-    EXPECT_EQ(Restore({}), 0);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    EXPECT_TRUE(machine_->Running());
-    EXPECT_TRUE(Exists(kUser));
-}
-
 // A Japanese machine shows the Japanese table, a Russian one the English.
 TEST_F(Restorer, TheMessagesAreInTheMachinesLanguage) {
     Use("os.language = ja\nos.codepage = 932", false);

@@ -34,7 +34,7 @@ TEST(ProgramResources, TheStringsComeInCodePage1251WithTheirBlanks) {
 TEST(ProgramResources, TheProgramsIconIsInItsFile) {
     qw::test::TestMachine machine;
     std::string exe = qw::paths::ToWindows(qw::test::BinDir() / "AQWMain.exe");
-    EXPECT_EQ(ExtractIconA(HINSTANCE(), exe.c_str(), UINT(-1)), HICON(1u));
+    EXPECT_EQ(ExtractIconA(HINSTANCE(), exe.c_str(), UINT(-1)), HICON(7u));
     HICON large = HICON(), small = HICON();
     ASSERT_EQ(ExtractIconExA(exe.c_str(), 0, &large, &small, 1), 1u);
     qw::icons::Identity identity;

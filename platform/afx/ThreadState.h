@@ -13,6 +13,9 @@ CWinThread*& CurrentThread();
 CWnd*& WindowBeingCreated();  // set by CreateEx until the window's first message
 MSG& CurrentMessage();
 
+// The application object that `module` carries (a library's own), or null.
+CWinApp* ApplicationOfModule(HMODULE module);
+
 CWnd* FindTemporary(HWND hWnd);
 CWnd* AddTemporary(HWND hWnd);
 void FreeTemporaries();  // the window objects and the drawing objects, DCs and menus

@@ -1,12 +1,20 @@
 // CWinApp: the process's application object.
 #include <afxwin.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ThreadState.h"
 #include "kernel/ModuleTable.h"
 
 namespace {
 
 CWinApp* g_app = nullptr;
+// Every application object, the program's and those of its libraries.
+std::vector<CWinApp*>& AllApps() {
+    static std::vector<CWinApp*> apps;
+    return apps;
+}
 
 bool InProgram(const void* object) {
     return qw::modules::ModuleFromAddress(object) == GetModuleHandleA(nullptr);
@@ -23,6 +31,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName) {
     }
     // Libraries that carry an application object of their own are constructed
     // before the program; the program's object is the process's application.
+    AllApps().push_back(this);
     if (g_app == nullptr || (InProgram(this) && !InProgram(g_app))) {
         g_app = this;
         qw::afx::CurrentThread() = this;
@@ -32,6 +41,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+    std::erase(AllApps(), this);
     if (g_app == this) g_app = nullptr;
     if (qw::afx::CurrentThread() == this) qw::afx::CurrentThread() = nullptr;
 }
@@ -52,6 +62,12 @@ int CWinApp::Run() {
 
 int CWinApp::ExitInstance() {
     return CWinThread::ExitInstance();
+}
+
+CWinApp* qw::afx::ApplicationOfModule(HMODULE module) {
+    for (CWinApp* app : AllApps())
+        if (qw::modules::ModuleFromAddress(app) == module) return app;
+    return nullptr;
 }
 
 CWinApp* AfxGetApp() {

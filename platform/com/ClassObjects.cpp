@@ -13,6 +13,7 @@
 #include "com/Apartment.h"
 #include "com/BuiltinClasses.h"
 #include "com/GuidText.h"
+#include "com/MachineClasses.h"
 #include "com/ServerTable.h"
 #include "kernel/Unsupported.h"
 
@@ -120,7 +121,9 @@ STDAPI CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, 
     if (pvReserved != nullptr) return E_INVALIDARG;
     if (CurrentApartment() == ApartmentKind::None) return CO_E_NOTINITIALIZED;
     if (dwClsContext & (CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER)) {
-        if (BuiltinGetClassObject get = FindBuiltinClass(rclsid)) return get(riid, ppv);
+        BuiltinGetClassObject get = FindBuiltinClass(rclsid);
+        if (get == nullptr) get = LoadMachineClass(rclsid);
+        if (get != nullptr) return get(riid, ppv);
     }
     if (dwClsContext & CLSCTX_INPROC_SERVER) return InprocClassObject(rclsid, riid, ppv);
     // Only in-process servers are registered on this machine: a class asked for in another

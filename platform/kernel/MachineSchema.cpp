@@ -85,6 +85,8 @@ const std::vector<MachineSetting>& MachineSchema() {
          "double-click rectangle, pixels; 4 when absent"},
         {"mouse", "double_click_height", K::Integer, 1, 64, nullptr,
          "double-click rectangle, pixels; 4 when absent"},
+        {"mouse", "hover_ms", K::Integer, 0, 600000, nullptr,
+         "how long the mouse rests over a tray icon before its tooltip shows; 400 when absent"},
 
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
@@ -92,6 +94,33 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"battery#", "voltage", K::Integer, 0, 100000, nullptr, "mV"},
         {"battery#", "rate", K::Integer, -1000000, 1000000, nullptr, "mW, negative discharging"},
         {"battery#", "tag", K::Integer, 1, 0x7fffffff, nullptr, "battery tag"},
+
+        {"drain", "base_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the board while awake; 4500 when absent"},
+        {"drain", "panel_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the LCD panel while on; 700 when absent"},
+        {"drain", "backlight_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the backlight at level 8; 4800 when absent"},
+        {"drain", "cpu_idle_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the idle processor; 1000 when absent"},
+        {"drain", "cpu_full_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the processor busy at its top level; 21000 when absent"},
+        {"drain", "fan_step_mw", K::Integer, 0, 100000, nullptr,
+         "mW per cooling-method step above battery-optimised; 400 when absent"},
+        {"drain", "disk_spinning_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the spinning disk; 900 when absent"},
+        {"drain", "disk_active_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the disk reading and writing; 1400 when absent"},
+        {"drain", "disk_off_mw", K::Integer, 0, 100000, nullptr,
+         "mW of the spun-down disk; 150 when absent"},
+        {"drain", "charge_mw", K::Integer, 0, 1000000, nullptr,
+         "mW charged into the batteries on mains; 30000 when absent"},
+        {"drain", "load_idle", K::Integer, 0, 100, nullptr,
+         "processor % of the idle load; 2 when absent"},
+        {"drain", "load_office", K::Integer, 0, 100, nullptr,
+         "processor % of the office load; 12 when absent"},
+        {"drain", "load_video", K::Integer, 0, 100, nullptr,
+         "processor % of the video load; 45 when absent"},
 
         {"memory", "total_mb", K::Integer, 16, 65536, nullptr, "physical memory"},
         {"disk", "total_mb", K::Integer, 1, 16777216, nullptr, "size of C:"},
@@ -105,6 +134,9 @@ const std::vector<MachineSetting>& MachineSchema() {
          "hardware-library entry points that are missing"},
         {"faults", "failing_entries", K::NameList, 0, 0, nullptr,
          "hardware-library entry points that fail"},
+        {"faults", "tray_timeouts", K::Integer, 0, 100, nullptr,
+         "notification-area calls that time out (error 1460) though they take effect, as a "
+         "busy shell's do; counts down"},
     };
     return schema;
 }

@@ -1,6 +1,16 @@
 #include "machine/EmulatedOs.h"
 
+#include <errhandlingapi.h>
+#include <handleapi.h>
+#include <processthreadsapi.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "desktop/client/DesktopConnector.h"
 #include "kernel/EventsLog.h"
+#include "kernel/WinPath.h"
+#include "machine/MachineLink.h"
 #include "machine/PowerCapabilities.h"
 #include "machine/PowerState.h"
 #include "machine/RunningMachine.h"
@@ -24,6 +34,38 @@ std::string Notify(DWORD code) {
     if (code & POWER_LEVEL_USER_NOTIFY_TEXT) out = "text";
     if (code & POWER_LEVEL_USER_NOTIFY_SOUND) out += out.empty() ? "sound" : ",sound";
     return out.empty() ? "none" : out;
+}
+
+// Where the machine's own programs are: QW_BIN, else beside this program.
+std::filesystem::path ProgramDir() {
+    if (const char* bin = std::getenv("QW_BIN")) return bin;
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+// The alarm's text notification: PowerAlarm.exe's message box, which waits for the user
+// in a process of its own while the machine goes on. Only a running desktop can show it.
+void ShowAlarmBox(const AlarmFiring& alarm) {
+    const char* kind = alarm.index == DISCHARGE_POLICY_CRITICAL ? "critical" : "low";
+    events::Line line("alarm notify");
+    line.Add("alarm", kind);
+    if (desktop::DesktopConnector::Get().InProcess()) {
+        events::Record(line.Add("result", "no_desktop"));
+        return;
+    }
+    std::string program = paths::ToWindows(ProgramDir() / "PowerAlarm.exe");
+    std::string commandLine = "\"" + program + "\" " + kind + " " + std::to_string(alarm.charge);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        events::Record(line.Add("result", "failed").Add("error", GetLastError()));
+        return;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    events::Record(line.Add("result", "started").Add("pid", process.dwProcessId));
 }
 
 }  // namespace
@@ -95,6 +137,52 @@ void TakeAction(const POWER_ACTION_POLICY& policy) {
             events::Line("action " + state).Add("result", done.refused ? "refused" : "failed"));
 }
 
+std::string ButtonActionName(const POWER_ACTION_POLICY& policy) {
+    if (policy.Action == PowerActionNone) {
+        if (policy.EventCode & POWER_USER_NOTIFY_SHUTDOWN) return "shutdown";
+        if (policy.EventCode & POWER_USER_NOTIFY_BUTTON) return "ask";
+    }
+    return ActionName(policy.Action);
+}
+
+bool PressButton(Button button, std::string* why) {
+    proto::HardwareFacts facts;
+    if (!Facts(&facts)) {
+        *why = "the machine's hardware cannot be read";
+        return false;
+    }
+    const char* word = button == Button::kPower ? "button power" : "button sleep";
+    if (button == Button::kSleep && !facts.sleepButton) {
+        *why = "the machine has no sleep button";
+        return false;
+    }
+    const char* source = facts.acLine == kOnBatteries ? "battery" : "mains";
+    if (facts.asleep) {
+        events::Record(events::Line(word).Add("source", source).Add("action", "wake"));
+        Outcome woke = Resume();
+        if (!woke.ok) *why = woke.message;
+        return woke.ok;
+    }
+    power::InForce inForce;
+    if (power::ReadInForce(&inForce) != 0) {
+        *why = "the policies in force cannot be read";
+        return false;
+    }
+    const SYSTEM_POWER_POLICY& side = facts.acLine == kOnBatteries ? inForce.dc : inForce.ac;
+    POWER_ACTION_POLICY policy = button == Button::kPower ? side.PowerButton : side.SleepButton;
+    std::string action = ButtonActionName(policy);
+    events::Record(events::Line(word).Add("source", source).Add("action", action));
+    if (action == "ask") {
+        // The shell would offer the choices; nothing is chosen for the user.
+        events::Record(events::Line("action ask").Add("result", "asked"));
+        return true;
+    }
+    if (action == "shutdown" && policy.Action == PowerActionNone)
+        policy.Action = PowerActionShutdown;
+    TakeAction(policy);
+    return true;
+}
+
 void ActOnChange(const proto::HardwareFacts& before, const proto::HardwareFacts& after) {
     if (after.asleep) return;
     power::InForce inForce;
@@ -102,6 +190,12 @@ void ActOnChange(const proto::HardwareFacts& before, const proto::HardwareFacts&
     std::vector<AlarmFiring> alarms = AlarmsCrossed(before, after, inForce.dc);
     for (const AlarmFiring& alarm : alarms) {
         events::Record(AlarmLine(alarm));
+        if (alarm.policy.EventCode & POWER_LEVEL_USER_NOTIFY_TEXT) ShowAlarmBox(alarm);
+        // The machine has no loudspeaker: the alarm's sound is its record.
+        if (alarm.policy.EventCode & POWER_LEVEL_USER_NOTIFY_SOUND)
+            events::Record(
+                events::Line("alarm sound")
+                    .Add("alarm", alarm.index == DISCHARGE_POLICY_CRITICAL ? "critical" : "low"));
         if (alarm.policy.EventCode & POWER_LEVEL_USER_NOTIFY_EXEC)
             tasks::RunAlarmJob(alarm.index == DISCHARGE_POLICY_CRITICAL
                                    ? tasks::AlarmKind::kCritical

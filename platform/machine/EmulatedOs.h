@@ -47,6 +47,18 @@ std::string ActionName(POWER_ACTION action);
 // where the machine cannot becomes standby), a shut-down recorded in events.log.
 void TakeAction(const POWER_ACTION_POLICY& policy);
 
+enum class Button { kPower, kSleep };
+
+// What a button's policy does: ActionName, or "ask" (the user is asked what to do)
+// and "shutdown" for XP's notifying forms of PowerActionNone.
+std::string ButtonActionName(const POWER_ACTION_POLICY& policy);
+
+// Pressing a button takes its action of the present power source:
+// "button power source=battery action=hibernate", then the action. Any button
+// wakes a machine that stands by ("action=wake"). False with `why` when the machine
+// has no such button.
+bool PressButton(Button button, std::string* why);
+
 // After a change of the running machine (awake): the alarms and the lid.
 void ActOnChange(const desktop::proto::HardwareFacts& before,
                  const desktop::proto::HardwareFacts& after);

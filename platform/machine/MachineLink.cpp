@@ -144,4 +144,11 @@ bool NextLoad(proto::LoadSampleReply* reply) {
     return Link::Get().Call(proto::LoadSampleRequest{}, reply);
 }
 
+bool ClockControl(const proto::ClockControlRequest& request, proto::ClockFacts* clock) {
+    proto::ClockControlReply reply;
+    if (!Link::Get().Call(request, &reply)) return false;
+    *clock = reply.clock;
+    return true;
+}
+
 }  // namespace qw::machine

@@ -28,5 +28,8 @@ bool CallHardware(const std::string& entry, const std::vector<int64_t>& args,
                   proto::HardwareCallReply* reply);
 bool HardwareCalls(uint64_t after, std::vector<proto::HardwareCallRecord>* calls);
 bool NextLoad(proto::LoadSampleReply* reply);
+// The machine's clock (areas/Time.def): op, with the speed, the advance or the
+// monitor's state it takes.
+bool ClockControl(const proto::ClockControlRequest& request, proto::ClockFacts* clock);
 
 }  // namespace qw::machine

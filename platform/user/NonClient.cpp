@@ -105,19 +105,8 @@ void SunkenEdge(HDC dc, const RECT& r) {
 }
 
 CaptionButtons ButtonsFor(const Facts& f) {
-    CaptionButtons b;
-    if (f.caption == 0 || !(f.style & WS_SYSMENU)) return b;
-    LONG side = f.caption - 3;
-    LONG top = f.frame + 1;
-    LONG right = f.window.right - f.frame - 2;
-    b.close = RECT{right - side, top, right, top + side};
-    bool tool = (f.exStyle & WS_EX_TOOLWINDOW) != 0;
-    if (!tool && (f.style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
-        right = b.close.left - 2;
-        b.maximize = RECT{right - side, top, right, top + side};
-        b.minimize = RECT{b.maximize.left - side, top, b.maximize.left, top + side};
-    }
-    return b;
+    desktop::CaptionButtonRects r = desktop::CaptionButtonsFor(f.window.right, f.style, f.exStyle);
+    return CaptionButtons{r.close, r.maximize, r.minimize};
 }
 
 void Button(HDC dc, const RECT& r, COLORREF face, bool enabled) {

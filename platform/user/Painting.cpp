@@ -11,6 +11,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "desktop/client/ThreadQueue.h"
 #include "desktop/client/UpdateRegions.h"
 #include "kernel/Unsupported.h"
 #include "user/NonClient.h"
@@ -20,8 +21,13 @@
 namespace qw::user {
 namespace {
 
+struct HandedOut {
+    HWND hwnd;      // the window it was made for
+    HWND top;       // whose surface it draws on
+    RECT drawable;  // where it may draw, in `top`'s window coordinates (empty: nowhere)
+};
 std::mutex lock;
-std::unordered_map<uint32_t, HWND> handedOut;  // DC -> the window it was made for
+std::unordered_map<uint32_t, HandedOut> handedOut;  // DC -> what it was made for
 
 HWND TopLevelOf(HWND hwnd) {
     HWND cur = hwnd;
@@ -119,19 +125,34 @@ HDC MakeDC(HWND hwnd, bool whole, const RECT* limit) {
     HDC dc = gdi::CreateSurfaceDC(pixels, origin, region);
     DeleteObject(region);
     if (!dc) return HDC();
+    RECT drawable{own.left + origin.x, own.top + origin.y, own.right + origin.x,
+                  own.bottom + origin.y};
     std::lock_guard guard(lock);
-    handedOut[dc.value] = hwnd;
+    handedOut[dc.value] = HandedOut{hwnd, top, drawable};
     return dc;
 }
 
+// What was drawn shows now: the desktop hears which part of the surface may have
+// changed (the live view sends only that).
+void TellDrawn(const HandedOut& made) {
+    const RECT& r = made.drawable;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    desktop::ThreadQueue& queue = desktop::ThreadQueue::Current();
+    if (!queue.Connected()) return;
+    queue.Notify(desktop::proto::SurfaceDrawnNotice{made.top, {r.left, r.top, r.right, r.bottom}});
+}
+
 bool Release(HWND hwnd, HDC dc) {
+    HandedOut made;
     {
         std::lock_guard guard(lock);
         auto it = handedOut.find(dc.value);
-        if (it == handedOut.end() || (hwnd && it->second != hwnd)) return false;
+        if (it == handedOut.end() || (hwnd && it->second.hwnd != hwnd)) return false;
+        made = it->second;
         handedOut.erase(it);
     }
     DeleteDC(dc);
+    TellDrawn(made);
     return true;
 }
 

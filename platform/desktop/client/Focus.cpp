@@ -72,7 +72,8 @@ bool Activate(HWND top, WORD how, HWND* previous) {
     if (haveOld) {
         Tell(prev, WM_NCACTIVATE, FALSE, 0);
         Tell(prev, WM_ACTIVATE, ActivateParam(WA_INACTIVE, prev), static_cast<LPARAM>(top.value));
-        if (haveNew && oldFacts.pid != newFacts.pid)
+        // The application loses activation to another, or to nobody.
+        if (haveNew ? oldFacts.pid != newFacts.pid : !top)
             Tell(prev, WM_ACTIVATEAPP, FALSE, static_cast<LPARAM>(newFacts.tid));
     }
     if (!haveNew) return true;
@@ -102,6 +103,33 @@ void Shown(HWND hwnd) {
         (f.exStyle & WS_EX_NOACTIVATE) || f.messageOnly)
         return;
     Activate(hwnd, WA_ACTIVE);
+}
+
+void ActivateOther(HWND leaving) {
+    ThreadQueue& q = ThreadQueue::Current();
+    WindowFacts f;
+    if (!q.Facts(leaving, &f) || (f.style & WS_CHILD) || State().active != leaving) return;
+    auto takes = [&](HWND h) {
+        WindowFacts c;
+        if (!h || h == leaving || !q.Facts(h, &c) || c.messageOnly) return false;
+        if ((c.style & (WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_CHILD)) != WS_VISIBLE)
+            return false;
+        return !(c.exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW));
+    };
+    HWND next;
+    if (takes(HWND(f.owner))) {
+        next = HWND(f.owner);
+    } else {
+        for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+            if (takes(h)) {
+                next = h;
+                break;
+            }
+    }
+    HWND focusNow = State().focus;
+    Activate(next, WA_ACTIVE);
+    // Nobody to take over: the focus leaves the window too.
+    if (!next && focusNow && Root(focusNow) == leaving) SetFocus(HWND());
 }
 
 }  // namespace qw::desktop::focus

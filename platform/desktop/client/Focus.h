@@ -27,5 +27,10 @@ bool ActivatesWhenShown(int cmd);
 // between its WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED: a top-level window is
 // activated, unless it has WS_EX_NOACTIVATE.
 void Shown(HWND hwnd);
+// A top-level window of this thread was hidden or minimized: when it was the active
+// window, its owner is activated if it can be, else the topmost window in z-order that
+// is visible, enabled, not minimized and neither WS_EX_NOACTIVATE nor WS_EX_TOOLWINDOW;
+// with none of those, no window is active and nothing has the focus.
+void ActivateOther(HWND leaving);
 
 }  // namespace qw::desktop::focus

@@ -148,6 +148,8 @@ BOOL PlaceOwn(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT fl
     }
     pos.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
     SendToOwnProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    // The active window hidden hands activation on.
+    if ((flags & SWP_HIDEWINDOW) && (f.style & WS_VISIBLE)) focus::ActivateOther(hwnd);
     return TRUE;
 }
 

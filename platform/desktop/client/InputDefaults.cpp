@@ -1,6 +1,7 @@
 #include "desktop/client/InputDefaults.h"
 
 #include "desktop/client/Focus.h"
+#include "desktop/client/SysCommand.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/protocol/NonClient.h"
 
@@ -25,8 +26,14 @@ LRESULT HitTest(const WindowFacts& f, LONG x, LONG y) {
         if (left) return HTLEFT;
         if (right) return HTRIGHT;
     }
-    if ((f.style & WS_CAPTION) == WS_CAPTION && y < c.top && x >= c.left && x < c.right)
+    if ((f.style & WS_CAPTION) == WS_CAPTION && y < c.top && x >= c.left && x < c.right) {
+        CaptionButtonRects b = CaptionButtonsFor(w.right - w.left, f.style, f.exStyle);
+        LONG wx = x - w.left, wy = y - w.top;
+        if (Holds(b.close, wx, wy)) return HTCLOSE;
+        if (Holds(b.maximize, wx, wy)) return HTMAXBUTTON;
+        if (Holds(b.minimize, wx, wy)) return HTMINBUTTON;
         return HTCAPTION;
+    }
     return HTBORDER;
 }
 
@@ -45,6 +52,8 @@ bool IsInputDefault(UINT msg) {
         case WM_NCACTIVATE:
         case WM_SYSKEYDOWN:
         case WM_SYSCOMMAND:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
         case WM_CANCELMODE:
             return true;
         default:
@@ -83,7 +92,13 @@ LRESULT DefInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 SendMessageA(focus::Root(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            DefSysCommand(hwnd, wParam, lParam);
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            DefNonClientButtonDown(hwnd, wParam, lParam);
+            return 0;
+        case WM_NCLBUTTONDBLCLK:
+            DefNonClientDoubleClick(hwnd, wParam, lParam);
             return 0;
         case WM_CANCELMODE:
             // A window disabled (or told to stop what it does) lets the mouse go.

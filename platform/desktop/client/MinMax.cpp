@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "desktop/client/Focus.h"
 #include "desktop/client/Geometry.h"
 #include "desktop/client/ThreadQueue.h"
 #include "desktop/client/WindowProcedures.h"
@@ -97,6 +98,8 @@ void MinMaxOwn(HWND hwnd, int cmd) {
         SetStyle(hwnd, plain | WS_MINIMIZE);
         Move(hwnd, RECT{kIconicPosition.x, kIconicPosition.y, kIconicPosition.x + kIconicSize.cx,
                         kIconicPosition.y + kIconicSize.cy});
+        // Minimized out of the way, it hands activation on (SW_SHOWMINIMIZED keeps it).
+        if (cmd != SW_SHOWMINIMIZED) focus::ActivateOther(hwnd);
         return;
     }
     bool toMaximized = cmd == SW_MAXIMIZE || (minimized && normal.maximizedBefore &&

@@ -70,5 +70,6 @@ BOOL WINAPI Shell_NotifyIconA(DWORD dwMessage, PNOTIFYICONDATAA lpData) {
     }
     proto::NotifyIconReply reply;
     if (!q.Call(request, &reply)) return FALSE;
+    if (!reply.ok && reply.error != 0) SetLastError(reply.error);
     return reply.ok ? TRUE : FALSE;
 }

@@ -205,6 +205,17 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     if (!IsWindow(hwnd)) return HWND();  // the window procedure destroyed it meanwhile
     TellSizeAndPosition(hwnd);
     if (!IsWindow(hwnd)) return HWND();
+    // Made minimized or maximized, it is placed so (from its normal rectangle) before
+    // it shows.
+    if (DWORD minMax = dwStyle & (WS_MINIMIZE | WS_MAXIMIZE)) {
+        WindowFacts f;
+        uint32_t previous;
+        if (q.Facts(hwnd, &f) &&
+            SetStyleOf(q, hwnd, 0, f.style & ~static_cast<uint32_t>(WS_MINIMIZE | WS_MAXIMIZE),
+                       &previous))
+            MinMaxOwn(hwnd, (minMax & WS_MINIMIZE) ? SW_MINIMIZE : SW_MAXIMIZE);
+        if (!IsWindow(hwnd)) return HWND();
+    }
     if (dwStyle & WS_VISIBLE) ShowOwn(hwnd, SW_SHOW);
     return hwnd;
 }

@@ -59,6 +59,31 @@ inline RECT ClientOf(const RECT& window, uint32_t style, uint32_t exStyle) {
     return c;
 }
 
+// Where the caption's buttons are, in window coordinates ((0,0) the window's corner,
+// `width` its width; empty when the window has no such button): close, maximize (or
+// restore), minimize. Drawn there and hit there.
+struct CaptionButtonRects {
+    RECT close{};
+    RECT maximize{};
+    RECT minimize{};
+};
+inline CaptionButtonRects CaptionButtonsFor(LONG width, uint32_t style, uint32_t exStyle) {
+    CaptionButtonRects b;
+    if ((style & WS_CAPTION) != WS_CAPTION || !(style & WS_SYSMENU)) return b;
+    bool tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
+    LONG frame = FrameOf(style, exStyle);
+    LONG side = (tool ? kToolCaption : kCaption) - 3;
+    LONG top = frame + 1;
+    LONG right = width - frame - 2;
+    b.close = RECT{right - side, top, right, top + side};
+    if (!tool && (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
+        right = b.close.left - 2;
+        b.maximize = RECT{right - side, top, right, top + side};
+        b.minimize = RECT{b.maximize.left - side, top, b.maximize.left, top + side};
+    }
+    return b;
+}
+
 // Windows asks a window for its limits (WM_GETMINMAXINFO) when it is overlapped
 // or has a sizing frame.
 inline bool AsksMinMax(uint32_t style) {

@@ -91,19 +91,30 @@ void Wallpaper(Desktop& d, const Canvas& canvas) {
     std::copy(Picture().begin(), Picture().end(), canvas.pixels);
 }
 
+bool OpensOverTaskbar(const ServerWindow& w) {
+    return w.classKey == "#32768" || w.classKey == "COMBOLBOX";
+}
+
 }  // namespace
 
 void ComposeScreen(Desktop& d, const Canvas& canvas, const TrayTip* tip) {
     Wallpaper(d, canvas);
     std::vector<uint32_t> top = d.windows.TopLevel();  // the topmost first
-    for (auto it = top.rbegin(); it != top.rend(); ++it) {
-        const ServerWindow* w = d.windows.Find(*it);
-        if (w == nullptr || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
-        const Screen::Surface* surface = d.screen.SurfaceOf(w->hwnd);
-        for (const RECT& part : ShowingParts(d, *w))
-            CopyPart(canvas, POINT{0, 0}, w->windowRect, surface, part);
-    }
+    // The taskbar stands above the windows, save the popups that open over it: menus and
+    // the lists that drop from combo boxes.
+    auto draw = [&](bool overTaskbar) {
+        for (auto it = top.rbegin(); it != top.rend(); ++it) {
+            const ServerWindow* w = d.windows.Find(*it);
+            if (w == nullptr || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
+            if (OpensOverTaskbar(*w) != overTaskbar) continue;
+            const Screen::Surface* surface = d.screen.SurfaceOf(w->hwnd);
+            for (const RECT& part : ShowingParts(d, *w))
+                CopyPart(canvas, POINT{0, 0}, w->windowRect, surface, part);
+        }
+    };
+    draw(false);
     DrawTaskbar(d, canvas);
+    draw(true);
     if (tip != nullptr) DrawTrayTip(d, canvas, *tip);
 }
 

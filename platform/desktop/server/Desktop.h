@@ -11,8 +11,10 @@
 #include "desktop/server/AtomTable.h"
 #include "desktop/server/Boxes.h"
 #include "desktop/server/Client.h"
+#include "desktop/server/Damage.h"
 #include "desktop/server/EventHooks.h"
 #include "desktop/server/InputState.h"
+#include "desktop/server/MachineClock.h"
 #include "desktop/server/MachineState.h"
 #include "desktop/server/RemoteHooks.h"
 #include "desktop/server/Screen.h"
@@ -44,8 +46,10 @@ public:
     Tray tray;                // the notification area
     Boxes boxes;              // message boxes waiting for the machine's user
     MachineState machine;     // the hardware and the OS power side
+    MachineClock clock;       // the emulated OS's time and idle count
     Screen screen;            // the windows' surfaces and regions
     InputState input;         // the cursor, the keys, focus, activation and capture
+    Damage damage;            // what changed on the screen, for the live view
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
     // cx, cy (server/Placement.h) and tells the hooks.

@@ -13,6 +13,8 @@
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
 #include "desktop/server/InputTargets.h"
+#include "desktop/server/Taskbar.h"
+#include "kernel/EventsLog.h"
 
 namespace qw::desktop::server {
 namespace {
@@ -89,10 +91,25 @@ uint32_t OnTaskbar(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
         if (!(icon->state & NIS_HIDDEN)) shown.push_back(icon);
     int index = taskbar::TrayIconAt(d.input.x, d.input.y, static_cast<int>(shown.size()));
     MouseOver(d, 0);
+    // A window's button pressed brings it back and to the front, or minimizes it when
+    // it is in front already, through its own WM_SYSCOMMAND.
+    if (msg == WM_LBUTTONDOWN)
+        for (const TaskButton& b : TaskButtons(d))
+            if (taskbar::Contains(b.rect, d.input.x, d.input.y)) {
+                ServerWindow* w = d.windows.Find(b.hwnd);
+                bool front = d.windows.Foreground() == b.hwnd && !(w->style & WS_MINIMIZE);
+                d.PostTo(b.hwnd, WM_SYSCOMMAND, front ? SC_MINIMIZE : SC_RESTORE,
+                         MAKELPARAM(d.input.x, d.input.y));
+                return b.hwnd;
+            }
     // The taskbar is no window: its presses count apart from every window's.
     msg = PressOrDouble(d, msg, button, 0xFFFFFF00u | static_cast<uint32_t>(index & 0xFF), time);
-    if (index < 0) return 0;
+    if (index < 0) {
+        d.input.OverTrayIcon(0, 0, time);
+        return 0;
+    }
     proto::TrayIcon* icon = shown[static_cast<size_t>(index)];
+    d.input.OverTrayIcon(icon->hwnd.value, icon->id, time);
     if (icon->callback != 0) d.PostTo(icon->hwnd.value, icon->callback, icon->id, msg);
     return icon->hwnd.value;
 }
@@ -106,6 +123,7 @@ uint32_t Mouse(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
             return OnTaskbar(d, msg, button, time);
         target = MouseTargetAt(d.windows, s.x, s.y, {}, s.inRegion);
     }
+    s.OverTrayIcon(0, 0, time);  // off the taskbar (or held by a capture): no tooltip
     if (target != 0) msg = PressOrDouble(d, msg, button, target, time);
     MouseOver(d, target);
     if (target == 0) return 0;
@@ -142,6 +160,8 @@ Verdict Handle(Client& sender, const proto::InjectRequest& request, proto::Injec
     Desktop& d = sender.desktop;
     InputState& s = d.input;
     uint32_t time = NowMs();
+    // The user's input restarts the emulated OS's idle count and wakes the monitor.
+    if (d.clock.NoteInput()) events::Record(events::Line("monitor on").Add("by", "input"));
     auto kind = static_cast<InputKind>(request.kind);
     uint32_t target = 0;
     switch (kind) {

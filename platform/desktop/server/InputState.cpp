@@ -67,6 +67,21 @@ void InputState::Forget(uint32_t hwnd) {
     if (capture == hwnd) capture = 0;
     if (under == hwnd) under = 0;
     if (lastWindow_ == hwnd) lastButton_ = 0xFFFFFFFF;
+    if (tipHwnd_ == hwnd) tipHwnd_ = 0;
+}
+
+void InputState::OverTrayIcon(uint32_t hwnd, uint32_t id, uint32_t time) {
+    if (hwnd == tipHwnd_ && id == tipId_) return;
+    tipHwnd_ = hwnd;
+    tipId_ = id;
+    tipSince_ = time;
+}
+
+bool InputState::TipDue(uint32_t now, uint32_t hoverMs, uint32_t* hwnd, uint32_t* id) const {
+    if (tipHwnd_ == 0 || now - tipSince_ < hoverMs) return false;
+    *hwnd = tipHwnd_;
+    *id = tipId_;
+    return true;
 }
 
 }  // namespace qw::desktop::server

@@ -41,11 +41,18 @@ public:
     // The window is gone: it has no focus, activation, capture any more.
     void Forget(uint32_t hwnd);
 
+    // The tray icon the mouse rests over (hwnd 0: none) and since when; a move onto
+    // another icon starts the time again.
+    void OverTrayIcon(uint32_t hwnd, uint32_t id, uint32_t time);
+    // The icon whose tooltip shows at `now`: the mouse over it for `hoverMs` or longer.
+    bool TipDue(uint32_t now, uint32_t hoverMs, uint32_t* hwnd, uint32_t* id) const;
+
 private:
     uint32_t lastButton_ = 0xFFFFFFFF;
     uint32_t lastWindow_ = 0;
     uint32_t lastTime_ = 0;
     int32_t lastX_ = 0, lastY_ = 0;
+    uint32_t tipHwnd_ = 0, tipId_ = 0, tipSince_ = 0;
 };
 
 }  // namespace qw::desktop::server

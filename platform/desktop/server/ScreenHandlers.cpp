@@ -1,15 +1,37 @@
 // The screen: surfaces handed over by their owners, window regions, screenshots.
+#include <time.h>
 #include <unistd.h>
 #include <winerror.h>
 #include <winuser.h>
 
 #include <cstring>
+#include <exception>
 
 #include "desktop/server/Compositor.h"
 #include "desktop/server/Desktop.h"
 #include "desktop/server/Handlers.h"
 
 namespace qw::desktop::server {
+namespace {
+
+uint32_t NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+}
+
+// How long the mouse rests over a tray icon before its tooltip shows (mouse.hover_ms in
+// machine.ini; Windows' 400 ms by default).
+uint32_t HoverMs(Desktop& d) {
+    try {
+        return static_cast<uint32_t>(d.machine.Config().Integer("mouse", "hover_ms", 400));
+    } catch (const std::exception&) {
+        return 400;
+    }
+}
+
+}  // namespace
+
 namespace {
 
 // A window of the sender's process that is top-level, or null with the error set.
@@ -30,6 +52,7 @@ ServerWindow* OwnTopLevel(Client& sender, HWND hwnd, uint32_t* error) {
 
 Verdict Handle(Client& sender, const proto::ShareSurfaceRequest& request,
                proto::ShareSurfaceReply& reply) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     int fd = sender.TakeIncomingFd();
     if (fd < 0) return Misbehaved("ShareSurface without its descriptor");
     ServerWindow* w = OwnTopLevel(sender, request.hwnd, &reply.error);
@@ -46,6 +69,7 @@ Verdict Handle(Client& sender, const proto::ShareSurfaceRequest& request,
 
 Verdict Handle(Client& sender, const proto::SetWindowRegionRequest& request,
                proto::SetWindowRegionReply& reply) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     if (request.rects.size() > kMaxRegionRects)
         return Misbehaved("a region of " + std::to_string(request.rects.size()) + " rectangles");
     ServerWindow* w = OwnTopLevel(sender, request.hwnd, &reply.error);
@@ -83,9 +107,10 @@ Verdict Handle(Client& sender, const proto::ScreenshotRequest& request,
     }
     // The screen is composed straight into the reply's memfd.
     if (request.hwnd.value == 0) {
+        // The tooltip asked for, else that of the icon the mouse rests over.
         TrayTip tip{request.tipHwnd.value, request.tipId};
-        ComposeScreen(d, Canvas{pixels, width, height},
-                      request.tipHwnd.value != 0 ? &tip : nullptr);
+        bool withTip = tip.hwnd != 0 || d.input.TipDue(NowMs(), HoverMs(d), &tip.hwnd, &tip.id);
+        ComposeScreen(d, Canvas{pixels, width, height}, withTip ? &tip : nullptr);
     } else {
         std::memcpy(pixels, window.data(), count * 4);
     }

@@ -45,6 +45,7 @@ void SharedWindows::Publish(const ServerWindow& w) {
     QW_WINDOW_FIELDS(QW_PUBLISH)
 #undef QW_PUBLISH
     s.hwnd.store(w.hwnd, std::memory_order_release);
+    ++changes_;
 }
 
 void SharedWindows::Update(const ServerWindow& w) {
@@ -58,14 +59,17 @@ void SharedWindows::Update(const ServerWindow& w) {
     QW_WINDOW_FIELDS(QW_UPDATE)
 #undef QW_UPDATE
     s.version.store(version + 2, std::memory_order_release);
+    ++changes_;
 }
 
 void SharedWindows::SetForeground(uint32_t hwnd) {
     table_->foreground.store(hwnd, std::memory_order_release);
+    ++changes_;
 }
 
 void SharedWindows::Clear(uint32_t hwnd) {
     Slot(hwnd).hwnd.store(0, std::memory_order_release);
+    ++changes_;
 }
 
 }  // namespace qw::desktop::server

@@ -24,12 +24,15 @@ public:
     void Update(const ServerWindow& window);
     void Clear(uint32_t hwnd);
     void SetForeground(uint32_t hwnd);
+    // How many times the table changed: what shows of the windows may have (the live view).
+    uint64_t Changes() const { return changes_; }
 
 private:
     SharedWindowSlot& Slot(uint32_t hwnd) { return table_->slots[SlotOf(hwnd)]; }
     SharedWindowTable* table_ = nullptr;
     int fd_ = -1;
     int readOnlyFd_ = -1;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace qw::desktop::server

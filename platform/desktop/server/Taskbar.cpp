@@ -3,7 +3,10 @@
 #include <shellapi.h>
 #include <winuser.h>
 
+#include <algorithm>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "desktop/protocol/TaskbarLayout.h"
 #include "desktop/server/Desktop.h"
@@ -64,6 +67,21 @@ std::vector<ServerWindow*> ButtonWindows(Desktop& d) {
     return out;
 }
 
+// A tooltip's lines: split at "\n", a "\r" before it dropped.
+std::vector<std::string> TipLines(const std::string& tip) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = tip.find('\n', start);
+        std::string line = tip.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::vector<TrayPlace> TrayPlaces(Desktop& desktop) {
@@ -75,6 +93,23 @@ std::vector<TrayPlace> TrayPlaces(Desktop& desktop) {
         places.push_back(TrayPlace{i->hwnd.value, i->id, taskbar::TrayIconRect(index++)});
     }
     return places;
+}
+
+std::vector<TaskButton> TaskButtons(Desktop& d) {
+    std::vector<TaskButton> out;
+    std::vector<ServerWindow*> buttons = ButtonWindows(d);
+    if (buttons.empty()) return out;
+    RECT bar = kTaskbarRect;
+    LONG trayLeft = TrayLeft(TrayPlaces(d).size());
+    LONG room = trayLeft - 4 - (kStartWidth + 6);
+    LONG width = std::min<LONG>(kButtonWidth, room / LONG(buttons.size()) - 3);
+    LONG x = kStartWidth + 6;
+    for (const ServerWindow* w : buttons) {
+        if (width < 8) break;
+        out.push_back(TaskButton{w->hwnd, RECT{x, bar.top + 4, x + width, bar.bottom - 3}});
+        x += width + 3;
+    }
+    return out;
 }
 
 void DrawTaskbar(Desktop& d, const Canvas& canvas) {
@@ -90,21 +125,14 @@ void DrawTaskbar(Desktop& d, const Canvas& canvas) {
 
     std::vector<TrayPlace> places = TrayPlaces(d);
     LONG trayLeft = TrayLeft(places.size());
-    std::vector<ServerWindow*> buttons = ButtonWindows(d);
-    if (!buttons.empty()) {
-        LONG room = trayLeft - 4 - (kStartWidth + 6);
-        LONG width = std::min<LONG>(kButtonWidth, room / LONG(buttons.size()) - 3);
-        LONG x = kStartWidth + 6;
-        for (const ServerWindow* w : buttons) {
-            if (width < 8) break;
-            RECT b{x, bar.top + 4, x + width, bar.bottom - 3};
-            bool front = d.windows.Foreground() == w->hwnd;
-            canvas.Fill(b, front ? kButtonPressed : kButton);
-            canvas.Frame(b, kTrayEdge);
-            Text(canvas, RECT{b.left + 6, b.top, b.right - 4, b.bottom}, w->title, kWhite,
-                 front ? kTextBold : kTextLeft);
-            x += width + 3;
-        }
+    for (const TaskButton& button : TaskButtons(d)) {
+        const ServerWindow* w = d.windows.Find(button.hwnd);
+        const RECT& b = button.rect;
+        bool front = d.windows.Foreground() == w->hwnd;
+        canvas.Fill(b, front ? kButtonPressed : kButton);
+        canvas.Frame(b, kTrayEdge);
+        Text(canvas, RECT{b.left + 6, b.top, b.right - 4, b.bottom}, w->title, kWhite,
+             front ? kTextBold : kTextLeft);
     }
 
     RECT tray{trayLeft, bar.top + 1, bar.right, bar.bottom};
@@ -131,16 +159,30 @@ bool DrawTrayTip(Desktop& d, const Canvas& canvas, const TrayTip& tip) {
     if (icon == nullptr || icon->tip.empty()) return false;
     for (const TrayPlace& p : TrayPlaces(d)) {
         if (p.hwnd != tip.hwnd || p.id != tip.id) continue;
-        SIZE text{LONG(icon->tip.size()) * 6, 13};
+        // A tip breaks into lines at its line feeds, as the notification area shows it.
+        std::vector<std::string> lines = TipLines(icon->tip);
         const TextPainter& painter = ScreenTextPainter();
-        if (painter.measure != nullptr) text = painter.measure(icon->tip, kTextLeft);
-        LONG w = std::min<LONG>(text.cx + 8, kScreenWidth), h = std::max<LONG>(text.cy + 6, 19);
+        std::vector<SIZE> sizes;
+        LONG width = 0, height = 0;
+        for (const std::string& line : lines) {
+            SIZE size{LONG(line.size()) * 6, 13};
+            if (painter.measure != nullptr)
+                size = painter.measure(line.empty() ? " " : line, kTextLeft);
+            sizes.push_back(size);
+            width = std::max(width, size.cx);
+            height += size.cy;
+        }
+        LONG w = std::min<LONG>(width + 8, kScreenWidth), h = std::max<LONG>(height + 6, 19);
         LONG left = std::min<LONG>(p.rect.left, kScreenWidth - w);
         RECT box{left, kTaskbarRect.top - 2 - h, left + w, kTaskbarRect.top - 2};
         canvas.Fill(box, kTipBack);
         canvas.Frame(box, kTipText);
-        Text(canvas, RECT{box.left + 4, box.top, box.right - 3, box.bottom}, icon->tip, kTipText,
-             kTextLeft);
+        LONG top = box.top + (h - height) / 2;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Text(canvas, RECT{box.left + 4, top, box.right - 3, top + sizes[i].cy}, lines[i],
+                 kTipText, kTextLeft);
+            top += sizes[i].cy;
+        }
         return true;
     }
     return false;

@@ -26,6 +26,14 @@ struct TrayPlace {
 };
 std::vector<TrayPlace> TrayPlaces(Desktop& desktop);
 
+// The button of each window that shows on the taskbar, oldest first, where it is drawn
+// and clicked.
+struct TaskButton {
+    uint32_t hwnd;
+    RECT rect;
+};
+std::vector<TaskButton> TaskButtons(Desktop& desktop);
+
 // The tooltip of one tray icon, shown above it.
 struct TrayTip {
     uint32_t hwnd;

@@ -35,10 +35,26 @@ Verdict TooLong(const char* field, size_t most) {
     return Misbehaved(std::string(field) + " longer than " + std::to_string(most) + " bytes");
 }
 
+// A busy shell (faults.tray_timeouts): the call takes effect, but its caller hears of a
+// time-out. Each such answer counts the setting down.
+void Answer(Desktop& d, proto::NotifyIconReply& reply) {
+    reply.ok = true;
+    long long left = d.machine.Config().Integer("faults", "tray_timeouts");
+    if (left <= 0) return;
+    std::string reason;
+    bool powerChanged = false;
+    if (!d.machine.Change({{"faults.tray_timeouts", std::to_string(left - 1), false}}, &reason,
+                          &powerChanged))
+        return;
+    reply.ok = false;
+    reply.error = ERROR_TIMEOUT;
+}
+
 }  // namespace
 
 Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
                proto::NotifyIconReply& reply) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     const proto::TrayIcon& given = request.icon;
     if (request.op > NIM_SETVERSION)
         return Misbehaved("op " + std::to_string(request.op) + " > NIM_SETVERSION");
@@ -69,7 +85,7 @@ Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
         case NIM_DELETE:
             if (icon == nullptr) return Verdict::Ok;
             d.tray.Remove(w->hwnd, given.id);
-            reply.ok = true;
+            Answer(d, reply);
             return Verdict::Ok;
         case NIM_SETFOCUS:
             if (icon == nullptr) return Verdict::Ok;
@@ -84,7 +100,7 @@ Verdict Handle(Client& sender, const proto::NotifyIconRequest& request,
     if ((request.flags & NIF_INFO) && !icon->info.empty() && icon->version >= 3 &&
         (request.flags & NIF_MESSAGE || icon->callback != 0))
         d.PostTo(w->hwnd, icon->callback, icon->id, NIN_BALLOONSHOW);
-    reply.ok = true;
+    Answer(d, reply);
     return Verdict::Ok;
 }
 
@@ -124,6 +140,7 @@ Verdict Handle(Client& sender, const proto::ClickTrayRequest& request,
 }
 
 Verdict Handle(Client& sender, const proto::RestartShellRequest&, proto::RestartShellReply&) {
+    sender.desktop.damage.AddWhole();  // what shows of it may change
     Desktop& d = sender.desktop;
     d.tray.Clear();
     uint32_t error = 0;

@@ -264,11 +264,16 @@ TEST_F(Geometry, CreationSendsThePlacementMessagesInWindowsOrder) {
         {top, WM_WINDOWPOSCHANGED},
     }));
     received.Clear();
-    // Destroyed, a visible window is hidden first, as SetWindowPos hides it.
+    // Destroyed, a visible window is hidden first, as SetWindowPos hides it; the active
+    // window gone with no other to take over, nothing is active and nothing has the focus.
     ASSERT_TRUE(DestroyWindow(top));
     EXPECT_TRUE(received.Saw({
         {top, WM_WINDOWPOSCHANGING},
         {top, WM_WINDOWPOSCHANGED},
+        {top, WM_NCACTIVATE, FALSE, 0},
+        {top, WM_ACTIVATE, WA_INACTIVE, 0},
+        {top, WM_ACTIVATEAPP, FALSE, 0},
+        {top, WM_KILLFOCUS, 0, 0},
         {top, WM_DESTROY},
         {top, WM_NCDESTROY},
     }));
@@ -350,6 +355,28 @@ TEST_F(Geometry, TheWindowsAnswersToItsPlacementMessagesAreHonoured) {
     EXPECT_EQ(got.back().lParam, MAKELPARAM(74, 103));
 }
 
+TEST_F(Geometry, AWindowMadeMinimizedOrMaximizedIsPlacedSo) {
+    struct Case {
+        DWORD style;
+        const char* placed;
+    } cases[] = {
+        {WS_MAXIMIZE, "(-4,-4)-(1028,742)"},  // the work area with the frame beyond it
+        {WS_MINIMIZE, "(-32000,-32000)-(-31840,-31969)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placed);
+        HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | c.style, 0, 10, 20, 300, 200);
+        ASSERT_TRUE(hwnd);
+        EXPECT_EQ(IsZoomed(hwnd) != FALSE, c.style == WS_MAXIMIZE);
+        EXPECT_EQ(IsIconic(hwnd) != FALSE, c.style == WS_MINIMIZE);
+        EXPECT_EQ(Show(WindowRect(hwnd)), c.placed);
+        // Restored, it goes to the rectangle it was made with.
+        ShowWindow(hwnd, SW_RESTORE);
+        EXPECT_EQ(Show(WindowRect(hwnd)), Show(RECT{10, 20, 310, 220}));
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(Geometry, ShowAndHideThroughSetWindowPosWithoutWmShowWindow) {
     HWND hwnd = Make(WS_POPUP, 0, 0, 0, 10, 10);
     ASSERT_TRUE(hwnd);
@@ -360,10 +387,14 @@ TEST_F(Geometry, ShowAndHideThroughSetWindowPosWithoutWmShowWindow) {
     EXPECT_TRUE(SetWindowPos(hwnd, HWND(), 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW));
     EXPECT_FALSE(IsWindowVisible(hwnd));
-    // Shown without SWP_NOACTIVATE, it is activated.
+    // Shown without SWP_NOACTIVATE, it is activated; hidden, it hands activation and
+    // focus on (to nobody here).
     EXPECT_TRUE(
         received.Saw({WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
-                      WM_WINDOWPOSCHANGED, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+                      WM_WINDOWPOSCHANGED, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE,
+                      WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}));
+    EXPECT_EQ(GetActiveWindow(), HWND());
+    EXPECT_EQ(GetFocus(), HWND());
 }
 
 TEST_F(Geometry, SetWindowPosRefusesWhatItCannotDo) {

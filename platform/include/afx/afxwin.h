@@ -130,6 +130,10 @@ public:
     static CWnd* FromHandle(HWND hWnd);
     BOOL Attach(HWND hWndNew);
     HWND Detach();
+    // Takes an existing window: attached, its messages through the framework first.
+    BOOL SubclassWindow(HWND hWnd);
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    HWND UnsubclassWindow();
 
     virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
                         const RECT& rect, CWnd* pParentWnd, UINT nID,
@@ -252,6 +256,8 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+#include "afxdlg_.h"
 
 // Threads and the application.
 CWinThread* AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = THREAD_PRIORITY_NORMAL,

@@ -29,8 +29,8 @@ WINBASEAPI void WINAPI InitCommonControls(void);
 WINBASEAPI BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
 
 // ---- Notifications ----
-#ifndef QW_NMHDR_DEFINED
-#define QW_NMHDR_DEFINED
+#ifndef QW_NMHDR_DECLARED
+#define QW_NMHDR_DECLARED
 typedef struct tagNMHDR {
     HWND hwndFrom;
     UINT_PTR idFrom;

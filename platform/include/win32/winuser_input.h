@@ -193,5 +193,25 @@ WINBASEAPI DWORD WINAPI GetMessagePos(void);
 #define BST_CHECKED 0x0001
 #define BST_INDETERMINATE 0x0002
 
-// WM_SYSCOMMAND's command that Alt+F4 gives.
+// WM_SYSCOMMAND's commands (Alt+F4 gives SC_CLOSE); SC_MOVE and SC_SIZE from the
+// mouse carry the hit-test code, or the WMSZ_ edge, in their low four bits.
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
+
+// Moving and sizing a window with the mouse.
+#define WM_SIZING 0x0214
+#define WM_MOVING 0x0216
+#define WM_ENTERSIZEMOVE 0x0231
+#define WM_EXITSIZEMOVE 0x0232
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8

@@ -107,14 +107,15 @@ int RunApplet(const AppletRequest& request, const char* program) {
             }
         }
         if (chosen >= 0) {
-            qw::events::Record("applet start file=" + request.file +
-                               " applet=" + std::to_string(chosen) +
-                               " param=" + qw::events::Quote(request.param));
+            qw::events::Record(qw::events::Line("controlpanel open")
+                                   .Add("applet", request.file)
+                                   .Add("name", request.name)
+                                   .Add("page", request.param));
             bool started = entry(host, CPL_STARTWPARMS, chosen,
                                  reinterpret_cast<LPARAM>(request.param.c_str())) != 0;
             if (!started) entry(host, CPL_DBLCLK, chosen, data);
             entry(host, CPL_STOP, chosen, data);
-            qw::events::Record("applet end file=" + request.file);
+            qw::events::Record(qw::events::Line("controlpanel close").Add("applet", request.file));
             result = 0;
         } else {
             std::fprintf(stderr, "%s: %s holds no applet named '%s'\n", program,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppletHost.h"
+#include "kernel/EventsLog.h"
 #include "qwsubsystem.h"
 
 QW_SUBSYSTEM_WINDOWS;
@@ -15,7 +16,7 @@ namespace {
 const char kUsage[] =
     "usage: rundll32.exe shell32.dll,Control_RunDLL FILE.cpl[,NAME[,PARAM]]\n"
     "Runs the Control Panel applet NAME (the first when empty) of FILE.cpl, started with\n"
-    "PARAM. Other libraries and entry points are not run here. Exit 0 the applet ran,\n"
+    "PARAM. Other libraries and entry points are refused (exit 1). Exit 0 the applet ran,\n"
     "1 it could not be run, 2 usage.\n";
 
 bool SameNoCase(const std::string& a, const char* b) {
@@ -44,8 +45,11 @@ int main(int argc, char** argv) {
     std::string function = comma == std::string::npos ? std::string() : call.substr(comma + 1);
     if (!(SameNoCase(library, "shell32.dll") || SameNoCase(library, "shell32")) ||
         !SameNoCase(function, "Control_RunDLL")) {
+        std::string tail;
+        for (int i = 1; i < argc; ++i) tail += (i > 1 ? " " : "") + std::string(argv[i]);
+        qw::events::Record(qw::events::Line("rundll32 refused").Quoted("command", tail));
         std::fprintf(stderr, "rundll32: '%s' is not run here\n%s", call.c_str(), kUsage);
-        return 2;
+        return 1;
     }
     // The applet's part is the rest of the command line, blanks included.
     std::string rest;

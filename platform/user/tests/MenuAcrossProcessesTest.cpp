@@ -7,12 +7,14 @@
 #include <libloaderapi.h>
 #include <winuser.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "BootedMachine.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/Screenshot.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -36,8 +38,8 @@ public:
         }
     }
     // Opens the menu and waits until it is drawn whole; its first window.
-    HWND Track() {
-        child_.WriteLine("track");
+    HWND Track(const std::string& at = "") {
+        child_.WriteLine(at.empty() ? "track" : "track " + at);
         Expect("painted");
         HWND menu = FindWindowA("#32768", nullptr);
         EXPECT_TRUE(menu);
@@ -132,6 +134,23 @@ TEST_F(MenuAcrossProcesses, QuellwattRefusesAnItemTheMenuLacksAndNoMenu) {
         << missing.err;
     EXPECT_EQ(booted.Quellwatt({"ui", "menu", "--id", "x"}).exitCode, 2);
     // The menu stayed open; Escape ends it without a choice.
+    ASSERT_TRUE(PostMessageA(menu, WM_KEYDOWN, kEscape, 0));
+    EXPECT_EQ(host.Expect("chosen "), "0");
+}
+
+// The taskbar stands above the windows, but a menu that opens over it shows above it.
+TEST_F(MenuAcrossProcesses, AMenuOpenedAtTheFootOfTheScreenShowsOverTheTaskbar) {
+    HWND menu = host.Track("200 760");
+    ASSERT_TRUE(menu);
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(menu, &r));
+    ASSERT_GT(r.bottom, 738);  // it reaches into the taskbar's band
+    Screenshot shot = Screenshot::Take();
+    shot.Keep("menu-over-taskbar");
+    // The frame's outer edge on the left, a row inside the taskbar's band.
+    int y = std::max<int>(740, r.bottom - 8);
+    EXPECT_EQ(shot.Pixel(r.left + 1, y), Screenshot::Take(menu).Pixel(1, y - r.top));
+    EXPECT_NE(shot.Pixel(r.left + 1, y), 0x245EDCu);  // not the taskbar's blue
     ASSERT_TRUE(PostMessageA(menu, WM_KEYDOWN, kEscape, 0));
     EXPECT_EQ(host.Expect("chosen "), "0");
 }

@@ -1,6 +1,6 @@
 // A program that opens a popup menu for tests that drive it from another process. Its
 // owner window draws the owner-drawn items in its own colours. Commands, one a line:
-//   track        open the menu at (200, 150) and answer "chosen N" when it ends
+//   track [X Y]  open the menu at (200, 150), or at (X, Y), and answer "chosen N" when it ends
 // It prints "ready PID TID OWNER" at start and "painted" once the menu is drawn whole.
 #include <processthreadsapi.h>
 #include <wingdi.h>
@@ -79,11 +79,13 @@ int main() {
     return qw::test::RunCommandLoop(kCommand, [&](const std::string& line) {
         if (line == "quit") {
             PostQuitMessage(0);
-        } else if (line == "track") {
+        } else if (line.rfind("track", 0) == 0) {
+            int x = 200, y = 150;
+            std::sscanf(line.c_str(), "track %d %d", &x, &y);
             HMENU menu = MakeMenu();
             drawnWhole = 0;
             UINT chosen = static_cast<UINT>(
-                TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 200, 150, 0, owner, nullptr));
+                TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr));
             DestroyMenu(menu);
             Say("chosen " + std::to_string(chosen));
         }

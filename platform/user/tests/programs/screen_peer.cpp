@@ -4,7 +4,8 @@
 //                                   class brush fills the client area, a black 10x10
 //                                   square at client (4,4))
 //   child PARENT X Y CX CY RRGGBB [STYLE]        -> child 0x...
-//   tray HWND ID RRGGBB TIP                      -> tray RESULT  (a solid 16x16 icon)
+//   tray HWND ID RRGGBB TIP                      -> tray RESULT  (a solid 16x16 icon; "|" in
+//                                                   TIP for a line break)
 //   region HWND round|rect|none L T R B          -> region RESULT
 //   front HWND                                   -> front RESULT (SetForegroundWindow, and
 //                                                   WM_NCACTIVATE as activation brings it)
@@ -27,6 +28,7 @@
 #include <wingdi.h>
 #include <winuser.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -138,6 +140,7 @@ void Run(const std::string& line) {
         data.uID = static_cast<UINT>(std::stoul(id));
         data.uFlags = NIF_ICON | NIF_TIP;
         data.hIcon = SolidIcon(Colour(colour));
+        std::replace(tip.begin(), tip.end(), '|', '\n');  // "|" in the word breaks the line
         std::strncpy(data.szTip, tip.c_str(), sizeof data.szTip - 1);
         Say("tray " + std::to_string(Shell_NotifyIconA(NIM_ADD, &data)));
     } else if (verb == "region") {

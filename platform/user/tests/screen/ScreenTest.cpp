@@ -13,6 +13,7 @@
 #include "BootedMachine.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Screenshot.h"
+#include "testsupport/ScriptedUser.h"
 #include "testsupport/TestMachine.h"
 
 namespace qw::test {
@@ -197,6 +198,45 @@ TEST_F(Screen, ATrayIconsTooltipShowsAboveItWhenAsked) {
     // An icon that is not there shows no tip; the screen still comes.
     Screenshot none = Screenshot::Take(HWND(), w, 8);
     EXPECT_PIXEL(none, iconLeft + 1, y, kWallpaper);
+
+    // A tip of two lines stands twice as high, each line in its own row.
+    ASSERT_EQ(p.Ask("tray " + std::to_string(w.value) + " 9 FF00FF Battery|80%", "tray "), "1");
+    Screenshot two = Screenshot::Take(HWND(), w, 9);
+    two.Keep("tray-tooltip-two-lines");
+    int second = 1024;
+    for (int x = 0; x < 1024; ++x)
+        if (two.Pixel(x, 750) == 0xFF00FFu) second = std::min(second, x);
+    ASSERT_LT(second, 1024);
+    int high = kTaskbarTop - 30;  // above a one-line tip, inside a two-line one
+    EXPECT_PIXEL(tipped, iconLeft + 2, high, kWallpaper);
+    EXPECT_PIXEL(two, second + 2, high, Rgb(GetSysColor(COLOR_INFOBK)));
+}
+
+TEST_F(Screen, ATrayIconsTooltipShowsWhileTheMouseRestsOverIt) {
+    Painter p;
+    HWND w = Handle(p.Ask("window Tip Tip 100 100 200 100 FFFFFF", "window "));
+    ASSERT_EQ(p.Ask("tray " + std::to_string(w.value) + " 7 00FFFF Battery", "tray "), "1");
+    Screenshot plain = Screenshot::Take();
+    int iconLeft = 1024;
+    for (int x = 0; x < 1024; ++x)
+        if (plain.Pixel(x, 750) == 0x00FFFFu) iconLeft = std::min(iconLeft, x);
+    ASSERT_LT(iconLeft, 1024);
+    int border = kTaskbarTop - 2 - 1;  // the tooltip's lower border
+    auto set = [&](const char* ms) {
+        ASSERT_EQ(booted.Quellwatt({"machine", "set", "mouse.hover_ms", ms}).exitCode, 0);
+    };
+    ScriptedUser user;
+    // Over the icon, but not for as long as the machine wants: no tooltip yet.
+    set("600000");
+    user.MoveTo(iconLeft + 8, 750);
+    EXPECT_PIXEL(Screenshot::Take(), iconLeft + 2, border, kWallpaper);
+    // Rested long enough, it shows; the mouse gone elsewhere, it goes.
+    set("0");
+    Screenshot over = Screenshot::Take();
+    over.Keep("tray-tooltip-hover");
+    EXPECT_PIXEL(over, iconLeft + 2, border, Rgb(GetSysColor(COLOR_INFOTEXT)));
+    user.MoveTo(500, 400);
+    EXPECT_PIXEL(Screenshot::Take(), iconLeft + 2, border, kWallpaper);
 }
 
 TEST_F(Screen, AWindowsRegionCutsWhatShowsOfIt) {

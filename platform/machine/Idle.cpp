@@ -1,0 +1,157 @@
+#include "machine/Idle.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kernel/EventsLog.h"
+#include "kernel/Machine.h"
+#include "machine/Drain.h"
+#include "machine/EmulatedOs.h"
+#include "machine/MachineLink.h"
+#include "machine/PowerState.h"
+#include "machine/RunningMachine.h"
+#include "machine/SystemPowerStatus.h"
+
+namespace qw::machine {
+namespace proto = desktop::proto;
+
+namespace {
+
+constexpr uint32_t kOnBatteries = 0;
+constexpr uint32_t kClockMonitor = 4;  // ClockOp::kMonitor, desktop/server/MachineClock.h
+
+// The batteries' remaining capacities after `mwh` more (negative: drawn), the first
+// battery drawn from first and charged first, each within its full capacity.
+std::vector<proto::SettingChange> Recharge(const proto::HardwareFacts& facts,
+                                           std::vector<double>* remaining, double mwh,
+                                           int32_t rateMw) {
+    for (size_t i = 0; i < remaining->size() && mwh != 0; ++i) {
+        double full = facts.batteries[i].fullCapacity;
+        double& r = (*remaining)[i];
+        double moved = mwh < 0 ? std::max(mwh, -r) : std::min(mwh, full - r);
+        r += moved;
+        mwh -= moved;
+    }
+    std::vector<proto::SettingChange> changes;
+    for (size_t i = 0; i < remaining->size(); ++i) {
+        std::string slot = "battery" + std::to_string(facts.batteries[i].slot);
+        changes.push_back(
+            {slot + ".remaining", std::to_string(static_cast<long long>((*remaining)[i])), false});
+        changes.push_back({slot + ".rate", std::to_string(rateMw), false});
+    }
+    return changes;
+}
+
+int Percent(const proto::HardwareFacts& facts, const std::vector<double>& remaining) {
+    double full = 0, left = 0;
+    for (size_t i = 0; i < remaining.size(); ++i) {
+        full += facts.batteries[i].fullCapacity;
+        left += remaining[i];
+    }
+    return full > 0 ? static_cast<int>(left * 100 / full) : -1;
+}
+
+// The machine's clock as local time, "2027-01-05T06:17:19".
+std::string ClockText(int64_t ms) {
+    time_t seconds = static_cast<time_t>(ms / 1000);
+    struct tm parts {};
+    localtime_r(&seconds, &parts);
+    char text[40];
+    strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+    return text;
+}
+
+bool Crossed(int64_t idleBefore, int64_t idleAfter, DWORD seconds) {
+    int64_t at = int64_t{seconds} * 1000;
+    return seconds != 0 && idleBefore < at && at <= idleAfter;
+}
+
+}  // namespace
+
+void ActOnTime(const proto::ClockFacts& step) {
+    if (step.nowMs <= step.actedMs) return;
+    proto::HardwareFacts facts;
+    if (!Facts(&facts)) return;
+    power::InForce inForce;
+    if (power::ReadInForce(&inForce) != 0) return;
+    Machine* machine = Machine::TryCurrent();
+    DrainModel model = machine ? DrainModel::From(machine->Config()) : DrainModel{};
+
+    bool monitorOff = step.monitorOff, diskOff = false;
+    std::vector<double> remaining;
+    for (const proto::BatteryFacts& b : facts.batteries) remaining.push_back(b.remaining);
+    double pending = 0;  // mWh moved and not yet written
+    int shownPercent = Percent(facts, remaining);
+
+    for (int64_t t = step.actedMs; t < step.nowMs;) {
+        int64_t next = std::min(step.nowMs, t + 1000);
+        bool onBatteries = facts.acLine == kOnBatteries;
+        const SYSTEM_POWER_POLICY& side = onBatteries ? inForce.dc : inForce.ac;
+        // The idle count runs while the machine is awake, from the user's last input.
+        if (!facts.asleep && next > step.lastInputMs) {
+            int64_t before = std::max(t, step.lastInputMs) - step.lastInputMs;
+            int64_t after = next - step.lastInputMs;
+            if (!monitorOff && Crossed(before, after, side.VideoTimeout)) {
+                monitorOff = true;
+                events::Record(events::Line("idle monitor off")
+                                   .Add("after", side.VideoTimeout)
+                                   .Add("at", ClockText(next)));
+                proto::ClockFacts ignored;
+                ClockControl({kClockMonitor, 0, 0, true}, &ignored);
+            }
+            if (!diskOff && Crossed(before, after, side.SpindownTimeout)) {
+                diskOff = true;
+                events::Record(events::Line("idle disk off")
+                                   .Add("after", side.SpindownTimeout)
+                                   .Add("at", ClockText(next)));
+            }
+            if (side.Idle.Action != PowerActionNone && Crossed(before, after, side.IdleTimeout)) {
+                events::Record(events::Line("idle")
+                                   .Add("action", ActionName(side.Idle.Action))
+                                   .Add("after", side.IdleTimeout)
+                                   .Add("at", ClockText(next)));
+                TakeAction(side.Idle);
+                Facts(&facts);
+            }
+        }
+        // The batteries over this second.
+        if (!remaining.empty()) {
+            DrainState state;
+            state.sleep = facts.asleep ? Sleep::kStandby : Sleep::kAwake;
+            state.monitorOff = monitorOff;
+            state.diskOff = diskOff;
+            state.brightness = facts.brightness;
+            state.processorLevel = facts.processorLevel;
+            state.processorLevels = facts.processorLevels;
+            state.loadPercent = model.loadIdle;
+            state.coolingMethod = facts.coolingMethod;
+            state.voltageMv = facts.batteries.front().voltage;
+            state.standbyDrainMa = facts.standbyDrain;
+            state.hibernateDrainMa = facts.hibernateDrain;
+            int32_t rate = onBatteries ? -DrawMw(model, state) : model.chargeMw;
+            double mwh = double(rate) * double(next - t) / 3600000.0;
+            pending += mwh;
+            std::vector<double> after = remaining;
+            Recharge(facts, &after, mwh, rate);
+            int percent = Percent(facts, after);
+            bool full = !onBatteries && after == remaining;
+            // Written at each whole percent, so the alarms go off at their levels, and at
+            // the end of the step.
+            if (percent != shownPercent || next == step.nowMs) {
+                if (full) rate = 0;
+                std::vector<proto::SettingChange> changes =
+                    Recharge(facts, &remaining, pending, rate);
+                pending = 0;
+                shownPercent = percent;
+                ChangeRunning(changes);
+                Facts(&facts);
+            }
+        }
+        t = next;
+    }
+}
+
+}  // namespace qw::machine
