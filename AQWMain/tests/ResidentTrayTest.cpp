@@ -93,7 +93,8 @@ protected:
 
 TEST_F(ResidentTray, TheIconShowsTheProgramsImageAndATooltipWithSourceChargeAndProfile) {
     std::string list = TrayList();
-    EXPECT_NE(list.find("icon AQWMain.exe,-128"), std::string::npos) << list;
+    // The active built-in profile's icon, which lies in the installed applet.
+    EXPECT_NE(list.find("icon AVidOzae.cpl,-"), std::string::npos) << list;
     AQW_PROFILE profile{};
     ASSERT_TRUE(m.Store().ReadProfile(m.ActiveID(), &profile));
     // The store keeps the names in the ANSI code page; the command line shows UTF-8.
@@ -106,7 +107,7 @@ TEST_F(ResidentTray, TheIconShowsTheProgramsImageAndATooltipWithSourceChargeAndP
 TEST_F(ResidentTray, AfterTheShellRestartsTheIconIsThereAgain) {
     ASSERT_EQ(m.Quellwatt({"tray", "restart"}).exitCode, 0);
     m.Sync();
-    EXPECT_NE(TrayList().find("icon AQWMain.exe,-128"), std::string::npos);
+    EXPECT_NE(TrayList().find("icon AVidOzae.cpl,-"), std::string::npos);
 }
 
 TEST_F(ResidentTray, TheLeftMenusCommandsOpenTheAppletsPages) {
@@ -314,7 +315,7 @@ protected:
 
 TEST_F(BusyShell, AnAddThatTimedOutIsFoundByTheModifyAfterIt) {
     // The add took effect though it timed out; a second later the modify finds the icon.
-    EXPECT_NE(TrayList().find("icon AQWMain.exe,-128"), std::string::npos);
+    EXPECT_NE(TrayList().find("icon AVidOzae.cpl,-"), std::string::npos);
     EXPECT_EQ(m.Machine().ReadFile("machine.ini").find("tray_timeouts = 1"), std::string::npos);
     for (const std::string& trace : m.Traces())
         EXPECT_EQ(trace.find("TrayIcon.cpp"), std::string::npos) << trace;
