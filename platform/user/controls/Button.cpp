@@ -8,6 +8,7 @@
 #include "user/controls/ControlState.h"
 #include "user/controls/ControlTheme.h"
 #include "user/controls/Controls.h"
+#include "user/dialog/UiState.h"
 
 namespace qw::user::controls {
 namespace {
@@ -123,6 +124,9 @@ void Paint(HWND hwnd, HDC dc) {
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
     std::string text = TextOf(hwnd);
     ControlTheme theme(hwnd, u"Button");
+    WORD cues = dialog::UiStateOf(hwnd);
+    UINT prefix = (cues & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0;
+    bool showFocus = s->focused && !(cues & UISF_HIDEFOCUS);
     if (IsPush(type) || (style & BS_PUSHLIKE)) {
         HBRUSH back = AskColours(hwnd, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
         FillRect(dc, &r, back);
@@ -156,9 +160,9 @@ void Paint(HWND hwnd, HDC dc) {
                 ++inner.left, ++inner.right;
                 ++inner.top, ++inner.bottom;
             }
-            Label(dc, text, inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+            Label(dc, text, inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | prefix, enabled);
         }
-        if (s->focused) {
+        if (showFocus) {
             RECT focus{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
             DrawFocusRect(dc, &focus);
         }
@@ -182,7 +186,7 @@ void Paint(HWND hwnd, HDC dc) {
             FillRect(dc, &gap, back);
         }
         if (theme) SetTextColor(dc, kGroupCaption);
-        Label(dc, text, textRect, DT_LEFT | DT_SINGLELINE, enabled);
+        Label(dc, text, textRect, DT_LEFT | DT_SINGLELINE | prefix, enabled);
     } else {
         HBRUSH back = AskColours(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
         FillRect(dc, &r, back);
@@ -194,9 +198,10 @@ void Paint(HWND hwnd, HDC dc) {
         BoxMark(dc, theme, box, IsRadio(type), s->check, s->pushed, enabled);
         RECT textRect = leftText ? RECT{r.left, r.top, r.right - kBox - 4, r.bottom}
                                  : RECT{r.left + kBox + 4, r.top, r.right, r.bottom};
-        UINT format = DT_VCENTER | DT_SINGLELINE | ((style & BS_RIGHT) == BS_RIGHT ? DT_RIGHT : 0);
+        UINT format =
+            DT_VCENTER | DT_SINGLELINE | prefix | ((style & BS_RIGHT) == BS_RIGHT ? DT_RIGHT : 0);
         RECT took = Label(dc, text, textRect, format, enabled);
-        if (s->focused && !text.empty()) {
+        if (showFocus && !text.empty()) {
             RECT focus{took.left - 1, (r.top + r.bottom - (took.bottom - took.top)) / 2 - 1,
                        took.right + 1, 0};
             focus.bottom = focus.top + (took.bottom - took.top) + 2;
@@ -207,6 +212,7 @@ void Paint(HWND hwnd, HDC dc) {
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT answer = 0; dialog::UiStateMessage(hwnd, msg, wParam, &answer)) return answer;
     switch (msg) {
         case WM_NCDESTROY:
             DropState<ButtonState>(hwnd);

@@ -6,6 +6,7 @@
 
 #include "user/dialog/DialogNavigation.h"
 #include "user/dialog/DialogState.h"
+#include "user/dialog/UiState.h"
 
 namespace qw::user::dialog {
 namespace {
@@ -52,6 +53,7 @@ void SetDefault(HWND dialog, DialogInfo* info, UINT id) {
 
 LRESULT ByDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogInfo* info = FindDialog(hwnd);
+    if (LRESULT answer = 0; UiStateMessage(hwnd, msg, wParam, &answer)) return answer;
     switch (msg) {
         case WM_PAINT: {
             // Painting nothing but the background, which BeginPaint has erased.

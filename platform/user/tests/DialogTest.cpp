@@ -519,5 +519,58 @@ TEST_F(Dialogs, DialogProcedureAnswersThroughMsgResult) {
     EXPECT_EQ(heard.commands.back(), (std::pair<int, int>{IDCANCEL, BN_CLICKED}));
 }
 
+// Keyboard cues: hidden at first; a Tab shows the focus, Alt the underlines too; a control
+// asking to hide the underlines again reaches the dialog and every control in it.
+TEST_F(Dialogs, KeyboardCuesStayHiddenUntilTheKeyboardIsUsed) {
+    HWND dlg = Settings();
+    SetFocus(GetDlgItem(dlg, IDC_NAME));
+    PumpDialog(dlg);
+    HWND dim = GetDlgItem(dlg, IDC_DIM);
+    auto state = [](HWND w) { return SendMessageA(w, WM_QUERYUISTATE, 0, 0); };
+    // What the check box shows beside the face colour: its box, its text, the underline and
+    // the focus rectangle when they are shown.
+    auto ink = [&] {
+        PumpDialog(dlg);
+        RECT w, c;
+        GetWindowRect(dlg, &w);
+        GetWindowRect(dim, &c);
+        COLORREF c3d = GetSysColor(COLOR_3DFACE);
+        uint32_t face = (GetRValue(c3d) << 16) | (GetGValue(c3d) << 8) | GetBValue(c3d);
+        int n = 0;
+        for (LONG y = c.top; y < c.bottom; ++y)
+            for (LONG x = c.left + 16; x < c.right; ++x) {
+                uint32_t p = 0;
+                user::ReadSurfacePixel(dlg, x - w.left, y - w.top, &p);
+                if (p != face) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(state(dlg), UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    EXPECT_EQ(state(dim), UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    int hidden = ink();
+    PressKeys(dlg, {"Tab"});
+    ASSERT_EQ(FocusId(), IDC_DIM);
+    EXPECT_EQ(state(dlg), UISF_HIDEACCEL);
+    EXPECT_EQ(state(GetDlgItem(dlg, IDOK)), UISF_HIDEACCEL);
+    int focusShown = ink();
+    EXPECT_GT(focusShown, hidden + 10) << "the focus rectangle";
+    PostMessageA(dim, WM_SYSKEYDOWN, VK_MENU, 0);
+    PostMessageA(dim, WM_SYSKEYUP, VK_MENU, 0);
+    PumpDialog(dlg);
+    EXPECT_EQ(state(dlg), 0);
+    EXPECT_EQ(state(GetDlgItem(dlg, IDC_NAME_LABEL)), 0);
+    int allShown = ink();
+    EXPECT_GT(allShown, focusShown) << "the underline under D";
+    SendMessageA(dim, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+    EXPECT_EQ(state(dlg), UISF_HIDEACCEL);
+    EXPECT_EQ(state(GetDlgItem(dlg, IDCANCEL)), UISF_HIDEACCEL);
+    EXPECT_EQ(ink(), focusShown);
+    // A page made inside takes the dialog's state.
+    HWND page = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCE(IDD_PAGE), dlg, Recorder, 0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(state(GetDlgItem(page, IDC_PAGE_CHECK)), UISF_HIDEACCEL);
+    DestroyWindow(dlg);
+}
+
 }  // namespace
 }  // namespace qw::test
