@@ -17,6 +17,7 @@
 #include "SurfaceShots.h"
 #include "UserTests.h"
 #include "testsupport/TestMachine.h"
+#include "user/NonClient.h"
 #include "user/WindowSurface.h"
 
 namespace qw::test {
@@ -569,6 +570,49 @@ TEST_F(Dialogs, KeyboardCuesStayHiddenUntilTheKeyboardIsUsed) {
     HWND page = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCE(IDD_PAGE), dlg, Recorder, 0);
     ASSERT_TRUE(page);
     EXPECT_EQ(state(GetDlgItem(page, IDC_PAGE_CHECK)), UISF_HIDEACCEL);
+    DestroyWindow(dlg);
+}
+
+// The caption's "?": drawn for WS_EX_CONTEXTHELP; a click on it takes the mouse, and the next
+// click on a control asks the dialog for that control's help with the point, clicking nothing.
+TEST_F(Dialogs, CaptionHelpButtonThenAClickOnAControlAsksForItsHelp) {
+    HWND dlg = Settings();
+    SetWindowLongPtrA(dlg, GWL_EXSTYLE, GetWindowLongPtrA(dlg, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+    RedrawWindow(dlg, nullptr, HRGN(), RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpDialog(dlg);
+    user::CaptionButtons b = user::CaptionButtonsOf(dlg);
+    ASSERT_LT(b.help.left, b.help.right);
+    EXPECT_LT(b.help.right, b.close.left);
+    uint32_t ink = 0, face = 0;
+    int cx = (b.help.left + b.help.right) / 2;
+    ASSERT_TRUE(user::ReadSurfacePixel(dlg, cx, b.help.top + 4, &ink));
+    ASSERT_TRUE(user::ReadSurfacePixel(dlg, b.help.left + 3, b.help.bottom - 4, &face));
+    EXPECT_EQ(ink, 0xFFFFFFu) << "the question mark";
+    EXPECT_NE(face, 0xFFFFFFu);
+    KeepSurface(dlg, "settings-dialog-help-button");
+
+    RECT w{}, dim{};
+    GetWindowRect(dlg, &w);
+    POINT q{w.left + cx, w.top + (b.help.top + b.help.bottom) / 2};
+    SendMessageA(dlg, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(q.x, q.y));
+    EXPECT_EQ(GetCapture(), dlg);
+    GetWindowRect(GetDlgItem(dlg, IDC_DIM), &dim);
+    POINT at{dim.left + 5, (dim.top + dim.bottom) / 2};
+    POINT client = at;
+    ScreenToClient(dlg, &client);
+    SendMessageA(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    EXPECT_EQ(GetCapture(), HWND());
+    ASSERT_EQ(heard.helps.size(), 1u);
+    EXPECT_EQ(heard.helps[0].iContextType, HELPINFO_WINDOW);
+    EXPECT_EQ(heard.helps[0].iCtrlId, IDC_DIM);
+    EXPECT_EQ(heard.helps[0].hItemHandle, HANDLE(GetDlgItem(dlg, IDC_DIM).value));
+    EXPECT_EQ(heard.helps[0].dwContextId, 7001u);
+    EXPECT_EQ(heard.helps[0].MousePos.x, at.x);
+    EXPECT_EQ(heard.helps[0].MousePos.y, at.y);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_DIM), static_cast<UINT>(BST_UNCHECKED));
+    // Out of help mode, a click is a click again.
+    SendMessageA(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    EXPECT_EQ(heard.helps.size(), 1u);
     DestroyWindow(dlg);
 }
 
