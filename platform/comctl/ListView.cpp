@@ -14,6 +14,7 @@
 #include "comctl/Classes.h"
 #include "user/controls/ControlLook.h"
 #include "user/controls/ControlState.h"
+#include "user/controls/ControlTheme.h"
 
 namespace qw::comctl {
 namespace {
@@ -183,11 +184,18 @@ void PaintReport(HWND hwnd, HDC dc, const RECT& c) {
     int header = HeaderHeight(hwnd);
     if (header > 0) {
         int x = 0;
+        bool themed = user::controls::StyleInForce(hwnd);
         for (const Column& col : s->columns) {
             RECT h{x, 0, x + col.width, header};
-            FillSolid(dc, h, RGB(235, 234, 219));
-            FillSolid(dc, RECT{h.right - 1, 3, h.right, header - 3}, RGB(199, 197, 178));
-            FillSolid(dc, RECT{h.left, header - 3, h.right, header}, RGB(226, 222, 205));
+            if (themed) {
+                FillSolid(dc, h, RGB(235, 234, 219));
+                FillSolid(dc, RECT{h.right - 1, 3, h.right, header - 3}, RGB(199, 197, 178));
+                FillSolid(dc, RECT{h.left, header - 3, h.right, header}, RGB(226, 222, 205));
+            } else {
+                // Classic: each column's heading a raised button.
+                RECT b = h;
+                DrawFrameControl(dc, &b, DFC_BUTTON, DFCS_BUTTONPUSH);
+            }
             RECT t{h.left + 6, 0, h.right - 4, header};
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             DrawTextA(dc, col.text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
@@ -268,10 +276,7 @@ void PaintFrame(HWND hwnd) {
     RECT w;
     GetWindowRect(hwnd, &w);
     RECT r{0, 0, w.right - w.left, w.bottom - w.top};
-    user::controls::FrameSolid(dc, r, user::controls::kEditRim);
-    if (ex & WS_EX_CLIENTEDGE)
-        user::controls::FrameSolid(dc, RECT{1, 1, r.right - 1, r.bottom - 1},
-                                   GetSysColor(COLOR_WINDOW));
+    user::controls::FieldFrame(hwnd, dc, r, (ex & WS_EX_CLIENTEDGE) != 0);
     ReleaseDC(hwnd, dc);
 }
 

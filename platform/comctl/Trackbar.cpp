@@ -11,6 +11,7 @@
 #include "comctl/Classes.h"
 #include "user/controls/ControlLook.h"
 #include "user/controls/ControlState.h"
+#include "user/controls/ControlTheme.h"
 
 namespace qw::comctl {
 namespace {
@@ -147,6 +148,10 @@ void DrawTics(HWND hwnd, HDC dc) {
 
 void DrawChannel(HWND hwnd, HDC dc) {
     RECT ch = Channel(hwnd);
+    if (!user::controls::StyleInForce(hwnd)) {
+        DrawEdge(dc, &ch, EDGE_SUNKEN, BF_RECT);  // classic: a groove
+        return;
+    }
     FillSolid(dc, ch, kChannelFace);
     user::controls::FrameSolid(dc, ch, kChannelRim);
 }
@@ -155,6 +160,11 @@ void DrawThumb(HWND hwnd, HDC dc) {
     if (StyleOf(hwnd) & TBS_NOTHUMB) return;
     RECT t = Thumb(hwnd);
     bool enabled = IsWindowEnabled(hwnd);
+    if (!user::controls::StyleInForce(hwnd)) {
+        // Classic: a raised block.
+        DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH | (enabled ? 0 : DFCS_INACTIVE));
+        return;
+    }
     user::controls::RoundedRim(dc, t, enabled ? kThumbRim : user::controls::kDisabledRim,
                                S(hwnd)->dragging ? kThumbPressed : kThumbFace);
     // The green line of the look along the thumb's pointing end.

@@ -100,7 +100,7 @@ std::vector<unsigned char> BuildTemplate(const FileDialog& d) {
     t.Item(SS_LEFT, 0, 7, 9, 40, 8, stc4, kStatic, nullptr, "Look &in:");
     t.Item(SS_LEFT | SS_NOPREFIX, 0, 48, 9, 170, 8, stc_folder, kStatic, nullptr, "");
     t.Item(BS_PUSHBUTTON | WS_TABSTOP, 0, 222, 6, 31, 14, psh_up, kButton, nullptr, "&Up");
-    t.Item(WS_BORDER | WS_TABSTOP | WS_GROUP, 0, 7, 24, 246, 108, lst1, 0, kFileListClass, "");
+    t.Item(kFileListStyle, 0, 7, 24, 246, 108, lst1, 0, "ListBox", "");
     t.Item(SS_LEFT, 0, 7, 140, 50, 8, stc3, kStatic, nullptr, "File &name:");
     t.Item(ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, 60, 138, 135, 13, edt1, kEdit,
            nullptr, "");
@@ -342,6 +342,18 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             SetFocus(GetDlgItem(dlg, edt1));
             return FALSE;
         }
+        case WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (mis->CtlID != lst1) return FALSE;
+            MeasureFileRow(dlg, mis);
+            return TRUE;
+        }
+        case WM_DRAWITEM: {
+            auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            if (dis->CtlID != lst1) return FALSE;
+            DrawFileRow(*dis);
+            return TRUE;
+        }
         case WM_COMMAND: {
             if (!d) return FALSE;
             WORD id = LOWORD(wParam), code = HIWORD(wParam);
@@ -385,7 +397,6 @@ BOOL Run(LPOPENFILENAMEA ofn, bool save) {
         lastError = CDERR_INITIALIZATION;
         return FALSE;
     }
-    RegisterFileList();
     FileDialog d;
     d.ofn = ofn;
     d.save = save;

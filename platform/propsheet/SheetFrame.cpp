@@ -1,8 +1,10 @@
 // The frame's procedure: changing pages (PSN_KILLACTIVE, PSN_SETACTIVE), its buttons (OK,
-// Cancel, Apply; Back, Next, Finish), the PSM_* messages and the tabs under the mouse.
+// Cancel, Apply; Back, Next, Finish), the PSM_* messages, the tabs under the mouse and the
+// keys that turn them.
 #include <algorithm>
 
 #include "Sheet.h"
+#include "TabKeys.h"
 
 namespace qw::propsheet {
 namespace {
@@ -238,6 +240,13 @@ int ButtonOf(WPARAM psbtn, bool wizard) {
 
 BOOL SheetDialogMessage(Sheet& sheet, MSG* msg) {
     if (!msg) return FALSE;
+    int step = TabStepOf(*msg);
+    if (step != 0 && !sheet.wizard &&
+        (msg->hwnd == sheet.frame || IsChild(sheet.frame, msg->hwnd))) {
+        int count = static_cast<int>(sheet.pages.size());
+        ChangePage(sheet, (sheet.current + step + count) % count, step);
+        return TRUE;
+    }
     return IsDialogMessageA(sheet.frame, msg);
 }
 

@@ -106,7 +106,7 @@ void SunkenEdge(HDC dc, const RECT& r) {
 
 CaptionButtons ButtonsFor(const Facts& f) {
     desktop::CaptionButtonRects r = desktop::CaptionButtonsFor(f.window.right, f.style, f.exStyle);
-    return CaptionButtons{r.close, r.maximize, r.minimize};
+    return CaptionButtons{r.close, r.maximize, r.minimize, r.help};
 }
 
 void Button(HDC dc, const RECT& r, COLORREF face, bool enabled) {
@@ -131,6 +131,7 @@ void Caption(HDC dc, HWND hwnd, const Facts& f, bool active) {
     LONG textRight = bar.right - 2;
     if (buttons.close.right > buttons.close.left) {
         textRight = (buttons.minimize.right > buttons.minimize.left ? buttons.minimize.left
+                     : buttons.help.right > buttons.help.left       ? buttons.help.left
                                                                     : buttons.close.left) -
                     2;
         RECT c = buttons.close;
@@ -159,6 +160,19 @@ void Caption(HDC dc, HWND hwnd, const Facts& f, bool active) {
         RECT n = buttons.minimize;
         Button(dc, n, face, (f.style & WS_MINIMIZEBOX) != 0);
         Fill(dc, RECT{n.left + 4, n.bottom - 6, n.left + 10, n.bottom - 4}, RGB(255, 255, 255));
+    }
+
+    if (buttons.help.right > buttons.help.left) {
+        // "?": a hook of three strokes over a dot.
+        RECT q = buttons.help;
+        Button(dc, q, face, true);
+        COLORREF white = RGB(255, 255, 255);
+        int cx = (q.left + q.right) / 2, top = q.top + 4;
+        Fill(dc, RECT{cx - 3, top, cx + 3, top + 2}, white);
+        Fill(dc, RECT{cx + 2, top + 1, cx + 4, top + 6}, white);
+        Fill(dc, RECT{cx - 1, top + 5, cx + 3, top + 7}, white);
+        Fill(dc, RECT{cx - 1, top + 7, cx + 1, top + 9}, white);
+        Fill(dc, RECT{cx - 1, q.bottom - 5, cx + 1, q.bottom - 3}, white);
     }
 
     int length = GetWindowTextLengthA(hwnd);

@@ -13,11 +13,13 @@ bool FramePending(HWND hwnd);
 void MarkFramePending(HWND hwnd);
 
 // Where the caption's buttons are, in window coordinates (empty when the window has
-// no such button): close, maximize (or restore), minimize.
+// no such button): close, maximize (or restore), minimize, and the "?" of a window with
+// WS_EX_CONTEXTHELP and neither of the other two.
 struct CaptionButtons {
     RECT close{};
     RECT maximize{};
     RECT minimize{};
+    RECT help{};
 };
 CaptionButtons CaptionButtonsOf(HWND hwnd);
 

@@ -29,6 +29,20 @@ inline constexpr COLORREF kButtonText = RGB(0, 0, 0);
 inline constexpr COLORREF kDisabledText = RGB(161, 161, 146);
 inline constexpr int kButtonContentMargin = 3;
 
+// Check boxes and radio buttons: a white box (a disc) in a dark blue rim, the mark green;
+// pressed a greyer face; disabled all in the disabled rim's colour.
+inline constexpr COLORREF kBoxRim = RGB(28, 81, 128);
+inline constexpr COLORREF kBoxFace = RGB(255, 255, 255);
+inline constexpr COLORREF kBoxHotFace = RGB(255, 240, 207);
+inline constexpr COLORREF kBoxPressedFace = RGB(226, 225, 218);
+inline constexpr COLORREF kBoxDisabledFace = RGB(244, 243, 238);
+inline constexpr COLORREF kBoxDisabledRim = RGB(201, 199, 186);
+inline constexpr COLORREF kMark = RGB(33, 161, 33);
+inline constexpr COLORREF kMixedMark = RGB(130, 200, 130);
+// A group box: a light line round it; its caption blue.
+inline constexpr COLORREF kGroupLine = RGB(208, 208, 191);
+inline constexpr COLORREF kGroupText = RGB(0, 70, 213);
+
 // The status bar's size grip: six 2x2 dots in a triangle at the bottom right, each
 // with a highlight one pixel below and right of it.
 inline constexpr COLORREF kGripDot = RGB(184, 180, 163);

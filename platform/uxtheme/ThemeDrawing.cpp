@@ -70,6 +70,58 @@ void DrawPushButton(HDC dc, const RECT& r, const look::ButtonLook& l) {
     Fill(dc, r.right - 1, r.top + 1, r.right, r.bottom - 1, l.border);
 }
 
+// A check box's or radio button's state: 0 unchecked, 1 checked, 2 mixed; and its look of
+// normal 0, hot 1, pressed 2 or disabled 3. False for a state the part has not.
+bool SplitBoxState(int part, int state, int* check, int* look) {
+    int last = part == BP_CHECKBOX ? CBS_MIXEDDISABLED : RBS_CHECKEDDISABLED;
+    if (state < 1 || state > last) return false;
+    *check = (state - 1) / 4;
+    *look = (state - 1) % 4;
+    return true;
+}
+
+void DrawBox(HDC dc, const RECT& r, int part, int state) {
+    int check = 0, look = 0;
+    SplitBoxState(part, state, &check, &look);
+    const COLORREF faces[] = {look::kBoxFace, look::kBoxHotFace, look::kBoxPressedFace,
+                              look::kBoxDisabledFace};
+    COLORREF face = faces[look];
+    COLORREF rim = look == 3 ? look::kBoxDisabledRim : look::kBoxRim;
+    COLORREF mark = look == 3 ? look::kBoxDisabledRim : check == 2 ? look::kMixedMark : look::kMark;
+    if (part == BP_CHECKBOX) {
+        Fill(dc, r.left, r.top, r.right, r.bottom, rim);
+        Fill(dc, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, face);
+        if (check == 0) return;
+        // A tick three pixels thick: down from the left, then up to the right.
+        int x = r.left + 3, y = r.top + 5;
+        for (int i = 0; i < 7; ++i) {
+            int dy = i < 3 ? i : 4 - i;
+            Fill(dc, x + i, y + dy, x + i + 1, y + dy + 3, mark);
+        }
+        return;
+    }
+    auto disc = [&](int inset, COLORREF inside, COLORREF edge) {
+        HBRUSH brush = CreateSolidBrush(inside);
+        HPEN pen = CreatePen(PS_SOLID, 1, edge);
+        HGDIOBJ oldBrush = SelectObject(dc, brush), oldPen = SelectObject(dc, pen);
+        int w = r.right - r.left - 2 * inset;
+        RoundRect(dc, r.left + inset, r.top + inset, r.right - inset, r.bottom - inset, w, w);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(brush);
+        DeleteObject(pen);
+    };
+    disc(0, face, rim);
+    if (check != 0) disc(4, mark, mark);
+}
+
+void DrawGroupLine(HDC dc, const RECT& r) {
+    Fill(dc, r.left + 1, r.top, r.right - 1, r.top + 1, look::kGroupLine);
+    Fill(dc, r.left + 1, r.bottom - 1, r.right - 1, r.bottom, look::kGroupLine);
+    Fill(dc, r.left, r.top + 1, r.left + 1, r.bottom - 1, look::kGroupLine);
+    Fill(dc, r.right - 1, r.top + 1, r.right, r.bottom - 1, look::kGroupLine);
+}
+
 void DrawGripper(HDC dc, const RECT& r) {
     // Dots on a four-pixel grid from the bottom-right corner: three, two, one.
     for (int row = 0; row < 3; ++row) {
@@ -82,7 +134,19 @@ void DrawGripper(HDC dc, const RECT& r) {
 }
 
 bool ValidPart(ThemeClass kind, int part, int state) {
-    if (kind == ThemeClass::kButton) return part == BP_PUSHBUTTON && ButtonLookOf(state);
+    int check = 0, look = 0;
+    if (kind == ThemeClass::kButton) {
+        switch (part) {
+            case BP_PUSHBUTTON:
+                return ButtonLookOf(state) != nullptr;
+            case BP_CHECKBOX:
+            case BP_RADIOBUTTON:
+                return SplitBoxState(part, state, &check, &look);
+            case BP_GROUPBOX:
+                return state == GBS_NORMAL || state == GBS_DISABLED;
+        }
+        return false;
+    }
     return part == SP_GRIPPER || part == SP_PANE || part == SP_GRIPPERPANE;
 }
 
@@ -102,8 +166,12 @@ HRESULT WINAPI DrawPart(HTHEME theme, HDC dc, int part, int state, LPCRECT rect,
     int saved = SaveDC(dc);
     if (saved == 0) return E_HANDLE;
     if (clip != nullptr) IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom);
-    if (kind == ThemeClass::kButton)
+    if (kind == ThemeClass::kButton && part == BP_PUSHBUTTON)
         DrawPushButton(dc, *rect, *ButtonLookOf(state));
+    else if (kind == ThemeClass::kButton && part == BP_GROUPBOX)
+        DrawGroupLine(dc, *rect);
+    else if (kind == ThemeClass::kButton)
+        DrawBox(dc, *rect, part, state);
     else if (part == SP_GRIPPER)
         DrawGripper(dc, *rect);
     else
@@ -118,7 +186,7 @@ HRESULT WINAPI PartContent(HTHEME theme, HDC, int part, int state, LPCRECT bound
     if (bounds == nullptr || out == nullptr) return E_POINTER;
     if (!ValidPart(kind, part, state)) return E_INVALIDARG;
     *out = *bounds;
-    if (kind == ThemeClass::kButton) {
+    if (kind == ThemeClass::kButton && part == BP_PUSHBUTTON) {
         out->left += look::kButtonContentMargin;
         out->top += look::kButtonContentMargin;
         out->right -= look::kButtonContentMargin;
@@ -138,8 +206,17 @@ HRESULT WINAPI DrawPartText(HTHEME theme, HDC dc, int part, int state, LPCWSTR t
     std::string ansi(static_cast<size_t>(size > 0 ? size : 0), '\0');
     if (size > 0) WideCharToMultiByte(CP_ACP, 0, text, wide, ansi.data(), size, nullptr, nullptr);
     if (count < 0 && !ansi.empty()) ansi.pop_back();  // the terminator
-    bool disabled = kind == ThemeClass::kButton && state == PBS_DISABLED;
-    COLORREF oldColour = SetTextColor(dc, disabled ? look::kDisabledText : look::kButtonText);
+    bool disabled = false;
+    COLORREF colour = look::kButtonText;
+    if (kind == ThemeClass::kButton) {
+        int check = 0, face = 0;
+        if (part == BP_PUSHBUTTON) disabled = state == PBS_DISABLED;
+        if (part == BP_GROUPBOX) disabled = state == GBS_DISABLED;
+        if (part == BP_GROUPBOX) colour = look::kGroupText;
+        if (part == BP_CHECKBOX || part == BP_RADIOBUTTON)
+            disabled = SplitBoxState(part, state, &check, &face) && face == 3;
+    }
+    COLORREF oldColour = SetTextColor(dc, disabled ? look::kDisabledText : colour);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     RECT r = *rect;
     int drawn = DrawTextA(dc, ansi.c_str(), static_cast<int>(ansi.size()), &r, flags);

@@ -32,6 +32,7 @@ LRESULT HitTest(const WindowFacts& f, LONG x, LONG y) {
         if (Holds(b.close, wx, wy)) return HTCLOSE;
         if (Holds(b.maximize, wx, wy)) return HTMAXBUTTON;
         if (Holds(b.minimize, wx, wy)) return HTMINBUTTON;
+        if (Holds(b.help, wx, wy)) return HTHELP;
         return HTCAPTION;
     }
     return HTBORDER;

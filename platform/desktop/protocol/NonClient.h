@@ -66,6 +66,7 @@ struct CaptionButtonRects {
     RECT close{};
     RECT maximize{};
     RECT minimize{};
+    RECT help{};  // WS_EX_CONTEXTHELP without the maximize and minimize buttons: "?"
 };
 inline CaptionButtonRects CaptionButtonsFor(LONG width, uint32_t style, uint32_t exStyle) {
     CaptionButtonRects b;
@@ -80,6 +81,9 @@ inline CaptionButtonRects CaptionButtonsFor(LONG width, uint32_t style, uint32_t
         right = b.close.left - 2;
         b.maximize = RECT{right - side, top, right, top + side};
         b.minimize = RECT{b.maximize.left - side, top, b.maximize.left, top + side};
+    } else if (!tool && (exStyle & WS_EX_CONTEXTHELP)) {
+        right = b.close.left - 2;
+        b.help = RECT{right - side, top, right, top + side};
     }
     return b;
 }

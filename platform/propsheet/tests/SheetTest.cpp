@@ -530,5 +530,63 @@ TEST_F(Sheets, WizardDrawsItsSeparatorAboveTheButtons) {
     DestroyWindow(sheet);
 }
 
+// The keys a person turns a sheet's tabs with, posted to the focus one after another as the
+// keyboard sends them: which page is shown after each.
+TEST_F(Sheets, CtrlTabAndCtrlPageKeysTurnTheTabsBothWaysAndWrap) {
+    PROPSHEETPAGEA third{};
+    third.dwSize = sizeof third;
+    third.dwFlags = PSP_USETITLE;
+    third.pszTemplate = MAKEINTRESOURCE(IDD_GENERAL);
+    third.pszTitle = "Third";
+    third.pfnDlgProc = PropertyPage;
+    HPROPSHEETPAGE handles[3] = {GeneralPage(false), ForeignPage(),
+                                 CreatePropertySheetPageA(&third)};
+    PROPSHEETHEADERA header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = PSH_MODELESS;
+    header.pszCaption = "Alarms";
+    header.nPages = 3;
+    header.phpage = handles;
+    auto sheet = HWND(static_cast<uint32_t>(PropertySheetA(&header)));
+    ASSERT_TRUE(IsWindow(sheet));
+    auto pump = [&] {
+        MSG msg;
+        while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
+            if (!PropSheet_IsDialogMessage(sheet, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+    };
+    auto key = [&](UINT message, WPARAM vk) {
+        HWND to = GetFocus();
+        PostMessageA(to ? to : PropSheet_GetCurrentPageHwnd(sheet), message, vk, 0);
+        pump();
+    };
+    struct Step {
+        UINT message;
+        WPARAM vk;
+        std::string shown;
+    };
+    const Step keys[] = {
+        {WM_KEYDOWN, VK_CONTROL, "General"}, {WM_KEYDOWN, VK_TAB, "Advanced"},
+        {WM_KEYDOWN, VK_TAB, "Third"},       {WM_KEYDOWN, VK_TAB, "General"},
+        {WM_KEYDOWN, VK_SHIFT, "General"},   {WM_KEYDOWN, VK_TAB, "Third"},
+        {WM_KEYUP, VK_SHIFT, "Third"},       {WM_KEYDOWN, VK_NEXT, "General"},
+        {WM_KEYDOWN, VK_PRIOR, "Third"},     {WM_KEYDOWN, VK_PRIOR, "Advanced"},
+        {WM_KEYUP, VK_CONTROL, "Advanced"},  {WM_KEYDOWN, VK_TAB, "Advanced"},
+        {WM_KEYDOWN, VK_NEXT, "Advanced"},
+    };
+    int n = 0;
+    for (const Step& s : keys) {
+        SCOPED_TRACE("key " + std::to_string(n++));
+        key(s.message, s.vk);
+        HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        EXPECT_TRUE(IsWindowVisible(page));
+        EXPECT_EQ(Text(page), s.shown);
+    }
+    EXPECT_TRUE(DestroyWindow(sheet));
+}
+
 }  // namespace
 }  // namespace qw::test

@@ -1,14 +1,19 @@
 // The "Button" class: push and default push buttons, check boxes and radio buttons
 // (with their automatic forms), group boxes and owner-drawn buttons.
+#include <vssym32.h>
 #include <wingdi.h>
 #include <winuser.h>
 
 #include "user/controls/ControlLook.h"
 #include "user/controls/ControlState.h"
+#include "user/controls/ControlTheme.h"
 #include "user/controls/Controls.h"
+#include "user/dialog/UiState.h"
 
 namespace qw::user::controls {
 namespace {
+
+constexpr COLORREF kGroupCaption = RGB(0, 70, 213);  // a group box's caption in the style
 
 struct ButtonState {
     HFONT font;
@@ -71,6 +76,32 @@ void Click(HWND hwnd) {
     Notify(hwnd, BN_CLICKED);
 }
 
+// The classic 3-D push button: raised, sunken while pushed; the default one framed in black.
+void ClassicPush(HDC dc, RECT r, bool down, bool isDefault) {
+    if (isDefault) {
+        FrameSolid(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+        r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    }
+    if (down && isDefault) {
+        FillSolid(dc, r, GetSysColor(COLOR_BTNFACE));
+        FrameSolid(dc, r, GetSysColor(COLOR_BTNSHADOW));
+        return;
+    }
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0));
+}
+
+// A check box's box or a radio button's disc, in the style or classic.
+void BoxMark(HDC dc, const ControlTheme& theme, RECT box, bool radio, UINT check, bool pushed,
+             bool enabled) {
+    int look = !enabled ? 3 : pushed ? 2 : 0;
+    int mark = check == BST_CHECKED ? 1 : check == BST_INDETERMINATE && !radio ? 2 : 0;
+    if (theme.Draw(dc, radio ? BP_RADIOBUTTON : BP_CHECKBOX, mark * 4 + look + 1, box)) return;
+    UINT kind = radio ? DFCS_BUTTONRADIO : mark == 2 ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK;
+    DrawFrameControl(dc, &box, DFC_BUTTON,
+                     kind | (mark ? DFCS_CHECKED : 0) | (pushed ? DFCS_PUSHED : 0) |
+                         (enabled ? 0 : DFCS_INACTIVE));
+}
+
 void Paint(HWND hwnd, HDC dc) {
     ButtonState* s = StateOf<ButtonState>(hwnd);
     DWORD style = StyleOf(hwnd), type = style & BS_TYPEMASK;
@@ -92,11 +123,20 @@ void Paint(HWND hwnd, HDC dc) {
     }
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
     std::string text = TextOf(hwnd);
+    ControlTheme theme(hwnd, u"Button");
+    WORD cues = dialog::UiStateOf(hwnd);
+    UINT prefix = (cues & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0;
+    bool showFocus = s->focused && !(cues & UISF_HIDEFOCUS);
     if (IsPush(type) || (style & BS_PUSHLIKE)) {
         HBRUSH back = AskColours(hwnd, dc, WM_CTLCOLORBTN, COLOR_BTNFACE);
         FillRect(dc, &r, back);
         bool down = s->pushed || ((style & BS_PUSHLIKE) && s->check == BST_CHECKED);
-        PushFace(dc, r, down, type == BS_DEFPUSHBUTTON, enabled);
+        bool isDefault = type == BS_DEFPUSHBUTTON;
+        int state = !enabled    ? PBS_DISABLED
+                    : down      ? PBS_PRESSED
+                    : isDefault ? PBS_DEFAULTED
+                                : PBS_NORMAL;
+        if (!theme.Draw(dc, BP_PUSHBUTTON, state, r)) ClassicPush(dc, r, down, isDefault);
         RECT inner{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
         if (s->image && (style & (BS_ICON | BS_BITMAP))) {
             int cx = 16, cy = 16;
@@ -120,9 +160,9 @@ void Paint(HWND hwnd, HDC dc) {
                 ++inner.left, ++inner.right;
                 ++inner.top, ++inner.bottom;
             }
-            Label(dc, text, inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+            Label(dc, text, inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | prefix, enabled);
         }
-        if (s->focused) {
+        if (showFocus) {
             RECT focus{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
             DrawFocusRect(dc, &focus);
         }
@@ -135,7 +175,9 @@ void Paint(HWND hwnd, HDC dc) {
         int lineY = r.top + ext.cy / 2;
         RECT above{r.left, r.top, r.right, lineY};
         FillRect(dc, &above, back);
-        FrameSolid(dc, RECT{r.left, lineY, r.right, r.bottom}, RGB(208, 208, 191));
+        RECT line{r.left, lineY, r.right, r.bottom};
+        if (!theme.Draw(dc, BP_GROUPBOX, enabled ? GBS_NORMAL : GBS_DISABLED, line))
+            DrawEdge(dc, &line, EDGE_ETCHED, BF_RECT);
         RECT textRect{r.left + 8, r.top, r.right - 8, r.top + ext.cy};
         if (!text.empty()) {
             RECT took = textRect;
@@ -143,8 +185,8 @@ void Paint(HWND hwnd, HDC dc) {
             RECT gap{took.left - 2, r.top, took.right + 2, r.top + ext.cy};
             FillRect(dc, &gap, back);
         }
-        SetTextColor(dc, RGB(0, 70, 213));
-        Label(dc, text, textRect, DT_LEFT | DT_SINGLELINE, enabled);
+        if (theme) SetTextColor(dc, kGroupCaption);
+        Label(dc, text, textRect, DT_LEFT | DT_SINGLELINE | prefix, enabled);
     } else {
         HBRUSH back = AskColours(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
         FillRect(dc, &r, back);
@@ -153,15 +195,13 @@ void Paint(HWND hwnd, HDC dc) {
         int top = (r.top + r.bottom - kBox) / 2;
         RECT box = leftText ? RECT{r.right - kBox, top, r.right, top + kBox}
                             : RECT{r.left, top, r.left + kBox, top + kBox};
-        if (IsRadio(type))
-            RadioDisc(dc, box, s->check == BST_CHECKED, s->pushed, enabled);
-        else
-            CheckBox(dc, box, s->check, s->pushed, enabled);
+        BoxMark(dc, theme, box, IsRadio(type), s->check, s->pushed, enabled);
         RECT textRect = leftText ? RECT{r.left, r.top, r.right - kBox - 4, r.bottom}
                                  : RECT{r.left + kBox + 4, r.top, r.right, r.bottom};
-        UINT format = DT_VCENTER | DT_SINGLELINE | ((style & BS_RIGHT) == BS_RIGHT ? DT_RIGHT : 0);
+        UINT format =
+            DT_VCENTER | DT_SINGLELINE | prefix | ((style & BS_RIGHT) == BS_RIGHT ? DT_RIGHT : 0);
         RECT took = Label(dc, text, textRect, format, enabled);
-        if (s->focused && !text.empty()) {
+        if (showFocus && !text.empty()) {
             RECT focus{took.left - 1, (r.top + r.bottom - (took.bottom - took.top)) / 2 - 1,
                        took.right + 1, 0};
             focus.bottom = focus.top + (took.bottom - took.top) + 2;
@@ -172,6 +212,7 @@ void Paint(HWND hwnd, HDC dc) {
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT answer = 0; dialog::UiStateMessage(hwnd, msg, wParam, &answer)) return answer;
     switch (msg) {
         case WM_NCDESTROY:
             DropState<ButtonState>(hwnd);

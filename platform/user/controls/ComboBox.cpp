@@ -10,6 +10,7 @@
 
 #include "user/controls/ControlLook.h"
 #include "user/controls/ControlState.h"
+#include "user/controls/ControlTheme.h"
 #include "user/controls/Controls.h"
 #include "user/controls/ListBox.h"
 
@@ -77,14 +78,24 @@ void Paint(HWND hwnd, HDC dc) {
     HGDIOBJ oldFont = SelectObject(dc, FontOr(s->font));
     HBRUSH back = AskColours(hwnd, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
     FillRect(dc, &r, enabled ? back : GetSysColorBrush(COLOR_3DFACE));
-    FrameSolid(dc, r, enabled ? kEditRim : kDisabledRim);
+    bool themed = StyleInForce(hwnd);
     RECT button{r.right - kButtonWidth - 1, r.top + 1, r.right - 1, r.bottom - 1};
-    RoundedRim(dc, button, RGB(255, 255, 255),
-               s->dropped ? kPressedFace : (enabled ? kButtonFace : kFace));
+    if (themed) {
+        FrameSolid(dc, r, enabled ? kEditRim : kDisabledRim);
+        RoundedRim(dc, button, RGB(255, 255, 255),
+                   s->dropped ? kPressedFace : (enabled ? kButtonFace : kFace));
+    } else {
+        // Classic: a sunken field, the button a raised face (sunk while the list is down).
+        RECT edge = r;
+        DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
+        button = RECT{r.right - kButtonWidth - 2, r.top + 2, r.right - 2, r.bottom - 2};
+        DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH | (s->dropped ? DFCS_PUSHED : 0));
+    }
+    COLORREF glyph = themed ? (enabled ? kGlyph : kDisabledRim)
+                            : GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
     for (int i = 0; i < 4; ++i)
-        FillSolid(dc, RECT{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i},
-                  enabled ? kGlyph : kDisabledRim);
+        FillSolid(dc, RECT{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}, glyph);
     RECT field{r.left + 3, r.top + 3, button.left - 2, r.bottom - 3};
     int sel = Selected(hwnd);
     DWORD style = StyleOf(hwnd);

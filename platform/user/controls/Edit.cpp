@@ -11,6 +11,7 @@
 #include "kernel/CodePage.h"
 #include "user/controls/ControlLook.h"
 #include "user/controls/ControlState.h"
+#include "user/controls/ControlTheme.h"
 #include "user/controls/Controls.h"
 #include "user/dialog/ShiftState.h"
 
@@ -165,11 +166,7 @@ void PaintFrame(HWND hwnd) {
     RECT w;
     GetWindowRect(hwnd, &w);
     RECT r{0, 0, w.right - w.left, w.bottom - w.top};
-    FrameSolid(dc, r, IsWindowEnabled(hwnd) ? kEditRim : kDisabledRim);
-    if (ex & WS_EX_CLIENTEDGE) {
-        RECT inner{1, 1, r.right - 1, r.bottom - 1};
-        FrameSolid(dc, inner, GetSysColor(COLOR_WINDOW));
-    }
+    FieldFrame(hwnd, dc, r, (ex & WS_EX_CLIENTEDGE) != 0);
     ReleaseDC(hwnd, dc);
 }
 

@@ -15,6 +15,7 @@
 
 #include "user/controls/ControlLook.h"
 #include "user/controls/ControlState.h"
+#include "user/controls/ControlTheme.h"
 #include "user/controls/Controls.h"
 #include "user/controls/ScrollBar.h"
 
@@ -231,9 +232,7 @@ void PaintFrame(HWND hwnd) {
     RECT w;
     GetWindowRect(hwnd, &w);
     RECT r{0, 0, w.right - w.left, w.bottom - w.top};
-    FrameSolid(dc, r, IsWindowEnabled(hwnd) ? kEditRim : kDisabledRim);
-    if (ex & WS_EX_CLIENTEDGE)
-        FrameSolid(dc, RECT{1, 1, r.right - 1, r.bottom - 1}, GetSysColor(COLOR_WINDOW));
+    FieldFrame(hwnd, dc, r, (ex & WS_EX_CLIENTEDGE) != 0);
     ReleaseDC(hwnd, dc);
 }
 

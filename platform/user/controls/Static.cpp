@@ -6,6 +6,7 @@
 #include "user/controls/ControlLook.h"
 #include "user/controls/ControlState.h"
 #include "user/controls/Controls.h"
+#include "user/dialog/UiState.h"
 
 namespace qw::user::controls {
 namespace {
@@ -94,6 +95,7 @@ void Paint(HWND hwnd, HDC dc) {
                           : type == SS_LEFT  ? DT_LEFT | DT_WORDBREAK
                                              : DT_LEFT | DT_SINGLELINE;
             if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+            if (dialog::UiStateOf(hwnd) & UISF_HIDEACCEL) format |= DT_HIDEPREFIX;
             if (style & SS_CENTERIMAGE)
                 format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
             Label(dc, TextOf(hwnd), r, format, enabled);
@@ -116,6 +118,7 @@ LRESULT SetImage(HWND hwnd, UINT type, HANDLE image) {
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT answer = 0; dialog::UiStateMessage(hwnd, msg, wParam, &answer)) return answer;
     switch (msg) {
         case WM_NCDESTROY:
             DropState<StaticState>(hwnd);

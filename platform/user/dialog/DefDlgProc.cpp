@@ -4,8 +4,12 @@
 #include <wingdi.h>
 #include <winuser.h>
 
+#include <cstring>
+
+#include "user/NonClient.h"
 #include "user/dialog/DialogNavigation.h"
 #include "user/dialog/DialogState.h"
+#include "user/dialog/UiState.h"
 
 namespace qw::user::dialog {
 namespace {
@@ -50,8 +54,68 @@ void SetDefault(HWND dialog, DialogInfo* info, UINT id) {
     info->defId = id;
 }
 
+// The caption's "?": a click there takes the mouse; the next click on a control asks for its
+// help (WM_HELP with the point on the screen), a click elsewhere or losing the mouse ends it.
+bool OnHelpButton(HWND hwnd, LPARAM lParam) {
+    RECT help = user::CaptionButtonsOf(hwnd).help, w{};
+    if (help.right <= help.left || !GetWindowRect(hwnd, &w)) return false;
+    POINT p{static_cast<short>(LOWORD(lParam)) - w.left,
+            static_cast<short>(HIWORD(lParam)) - w.top};
+    return p.x >= help.left && p.x < help.right && p.y >= help.top && p.y < help.bottom;
+}
+
+void HelpAt(HWND hwnd, DialogInfo* info, LPARAM lParam) {
+    info->helpMode = false;
+    ReleaseCapture();
+    POINT client{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    if (client.x < r.left || client.x >= r.right || client.y < r.top || client.y >= r.bottom)
+        return;
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    // The deepest visible control under the point, through pages; a group box only when
+    // nothing inside it is there.
+    HWND target = hwnd;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        HWND group;
+        for (HWND c = GetWindow(target, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            RECT cr{};
+            if (!IsWindowVisible(c) || !GetWindowRect(c, &cr)) continue;
+            if (screen.x < cr.left || screen.x >= cr.right || screen.y < cr.top ||
+                screen.y >= cr.bottom)
+                continue;
+            char cls[16] = {};
+            GetClassNameA(c, cls, sizeof cls);
+            if (std::strcmp(cls, "Button") == 0 &&
+                (GetWindowLongPtrA(c, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
+                if (!group) group = c;
+                continue;
+            }
+            target = c;
+            deeper = true;
+            break;
+        }
+        if (!deeper && group) target = group;
+    }
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = target == hwnd ? 0 : GetDlgCtrlID(target);
+    help.hItemHandle = HANDLE(target.value);
+    HWND owner = target == hwnd ? hwnd : GetParent(target);
+    if (DialogInfo* d = FindDialog(owner)) {
+        auto it = d->helpIds.find(target.value);
+        if (it != d->helpIds.end()) help.dwContextId = it->second;
+    }
+    help.MousePos = screen;
+    SendMessageA(owner, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+}
+
 LRESULT ByDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogInfo* info = FindDialog(hwnd);
+    if (LRESULT answer = 0; UiStateMessage(hwnd, msg, wParam, &answer)) return answer;
     switch (msg) {
         case WM_PAINT: {
             // Painting nothing but the background, which BeginPaint has erased.
@@ -124,6 +188,22 @@ LRESULT ByDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if ((GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd))
                 return SendMessageA(GetParent(hwnd), WM_HELP, wParam, lParam);
             return TRUE;
+        case WM_NCLBUTTONDOWN:
+            if (info && OnHelpButton(hwnd, lParam)) {
+                info->helpMode = true;
+                SetCapture(hwnd);
+                return 0;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            if (info && info->helpMode) {
+                HelpAt(hwnd, info, lParam);
+                return 0;
+            }
+            break;
+        case WM_CAPTURECHANGED:
+            if (info) info->helpMode = false;
+            break;
         case WM_NCDESTROY:
             if (info) {
                 if (info->ownsFont) DeleteObject(info->font);

@@ -19,6 +19,7 @@
 #include "user/dialog/DialogNavigation.h"
 #include "user/dialog/DialogState.h"
 #include "user/dialog/DialogUnits.h"
+#include "user/dialog/UiState.h"
 
 namespace qw::user::dialog {
 namespace {
@@ -160,6 +161,7 @@ HWND Create(HINSTANCE instance, const dialogs::DialogTemplate& t, HWND parent, D
     }
 
     HWND first = GetNextDlgTabItem(dlg, HWND(), FALSE);
+    InitialiseUiState(dlg);
     LRESULT setFocus = SendMessageA(dlg, WM_INITDIALOG, static_cast<WPARAM>(first.value), param);
     if (!IsWindow(dlg)) return HWND();
     // A page (a child dialog) leaves the focus where it is.

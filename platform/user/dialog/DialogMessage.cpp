@@ -12,6 +12,7 @@
 #include "user/dialog/DialogNavigation.h"
 #include "user/dialog/DialogState.h"
 #include "user/dialog/ShiftState.h"
+#include "user/dialog/UiState.h"
 
 namespace qw::user::dialog {
 namespace {
@@ -132,6 +133,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
             switch (m.wParam) {
                 case VK_TAB:
                     if (code & DLGC_WANTTAB) break;
+                    ShowCues(hDlg, UISF_HIDEFOCUS);
                     SendMessageA(hDlg, WM_NEXTDLGCTL, ShiftHeld() ? 1 : 0, 0);
                     return TRUE;
                 case VK_LEFT:
@@ -139,6 +141,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
                 case VK_RIGHT:
                 case VK_DOWN: {
                     if (code & DLGC_WANTARROWS) break;
+                    ShowCues(hDlg, UISF_HIDEFOCUS);
                     bool back = m.wParam == VK_LEFT || m.wParam == VK_UP;
                     HWND next = GetNextDlgGroupItem(hDlg, focus, back ? TRUE : FALSE);
                     if (!next || next == focus) return TRUE;
@@ -171,6 +174,9 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG lpMsg) {
                 Activate(hDlg, target);
                 return TRUE;
             }
+            return dispatch();
+        case WM_SYSKEYDOWN:  // Alt is down
+            ShowCues(hDlg, UISF_HIDEACCEL | UISF_HIDEFOCUS);
             return dispatch();
         case WM_SYSCHAR:
             if (HWND target = FindMnemonic(hDlg, static_cast<char>(m.wParam))) {

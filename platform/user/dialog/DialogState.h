@@ -22,6 +22,7 @@ struct DialogInfo {
     INT_PTR result = 0;
     HWND disabledOwner;                 // the owner the modal loop disabled
     std::map<uint32_t, DWORD> helpIds;  // control -> its template's help number
+    bool helpMode = false;              // after a click on the caption's "?"
 };
 
 // The dialog's record; null for a window that is no dialog.

@@ -17,6 +17,7 @@
 #include "SurfaceShots.h"
 #include "UserTests.h"
 #include "testsupport/TestMachine.h"
+#include "user/NonClient.h"
 #include "user/WindowSurface.h"
 
 namespace qw::test {
@@ -517,6 +518,102 @@ TEST_F(Dialogs, DialogProcedureAnswersThroughMsgResult) {
     PumpDialog(dlg);
     ASSERT_FALSE(heard.commands.empty());
     EXPECT_EQ(heard.commands.back(), (std::pair<int, int>{IDCANCEL, BN_CLICKED}));
+}
+
+// Keyboard cues: hidden at first; a Tab shows the focus, Alt the underlines too; a control
+// asking to hide the underlines again reaches the dialog and every control in it.
+TEST_F(Dialogs, KeyboardCuesStayHiddenUntilTheKeyboardIsUsed) {
+    HWND dlg = Settings();
+    SetFocus(GetDlgItem(dlg, IDC_NAME));
+    PumpDialog(dlg);
+    HWND dim = GetDlgItem(dlg, IDC_DIM);
+    auto state = [](HWND w) { return SendMessageA(w, WM_QUERYUISTATE, 0, 0); };
+    // What the check box shows beside the face colour: its box, its text, the underline and
+    // the focus rectangle when they are shown.
+    auto ink = [&] {
+        PumpDialog(dlg);
+        RECT w, c;
+        GetWindowRect(dlg, &w);
+        GetWindowRect(dim, &c);
+        COLORREF c3d = GetSysColor(COLOR_3DFACE);
+        uint32_t face = (GetRValue(c3d) << 16) | (GetGValue(c3d) << 8) | GetBValue(c3d);
+        int n = 0;
+        for (LONG y = c.top; y < c.bottom; ++y)
+            for (LONG x = c.left + 16; x < c.right; ++x) {
+                uint32_t p = 0;
+                user::ReadSurfacePixel(dlg, x - w.left, y - w.top, &p);
+                if (p != face) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(state(dlg), UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    EXPECT_EQ(state(dim), UISF_HIDEFOCUS | UISF_HIDEACCEL);
+    int hidden = ink();
+    PressKeys(dlg, {"Tab"});
+    ASSERT_EQ(FocusId(), IDC_DIM);
+    EXPECT_EQ(state(dlg), UISF_HIDEACCEL);
+    EXPECT_EQ(state(GetDlgItem(dlg, IDOK)), UISF_HIDEACCEL);
+    int focusShown = ink();
+    EXPECT_GT(focusShown, hidden + 10) << "the focus rectangle";
+    PostMessageA(dim, WM_SYSKEYDOWN, VK_MENU, 0);
+    PostMessageA(dim, WM_SYSKEYUP, VK_MENU, 0);
+    PumpDialog(dlg);
+    EXPECT_EQ(state(dlg), 0);
+    EXPECT_EQ(state(GetDlgItem(dlg, IDC_NAME_LABEL)), 0);
+    int allShown = ink();
+    EXPECT_GT(allShown, focusShown) << "the underline under D";
+    SendMessageA(dim, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+    EXPECT_EQ(state(dlg), UISF_HIDEACCEL);
+    EXPECT_EQ(state(GetDlgItem(dlg, IDCANCEL)), UISF_HIDEACCEL);
+    EXPECT_EQ(ink(), focusShown);
+    // A page made inside takes the dialog's state.
+    HWND page = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCE(IDD_PAGE), dlg, Recorder, 0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(state(GetDlgItem(page, IDC_PAGE_CHECK)), UISF_HIDEACCEL);
+    DestroyWindow(dlg);
+}
+
+// The caption's "?": drawn for WS_EX_CONTEXTHELP; a click on it takes the mouse, and the next
+// click on a control asks the dialog for that control's help with the point, clicking nothing.
+TEST_F(Dialogs, CaptionHelpButtonThenAClickOnAControlAsksForItsHelp) {
+    HWND dlg = Settings();
+    SetWindowLongPtrA(dlg, GWL_EXSTYLE, GetWindowLongPtrA(dlg, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+    RedrawWindow(dlg, nullptr, HRGN(), RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpDialog(dlg);
+    user::CaptionButtons b = user::CaptionButtonsOf(dlg);
+    ASSERT_LT(b.help.left, b.help.right);
+    EXPECT_LT(b.help.right, b.close.left);
+    uint32_t ink = 0, face = 0;
+    int cx = (b.help.left + b.help.right) / 2;
+    ASSERT_TRUE(user::ReadSurfacePixel(dlg, cx, b.help.top + 4, &ink));
+    ASSERT_TRUE(user::ReadSurfacePixel(dlg, b.help.left + 3, b.help.bottom - 4, &face));
+    EXPECT_EQ(ink, 0xFFFFFFu) << "the question mark";
+    EXPECT_NE(face, 0xFFFFFFu);
+    KeepSurface(dlg, "settings-dialog-help-button");
+
+    RECT w{}, dim{};
+    GetWindowRect(dlg, &w);
+    POINT q{w.left + cx, w.top + (b.help.top + b.help.bottom) / 2};
+    SendMessageA(dlg, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(q.x, q.y));
+    EXPECT_EQ(GetCapture(), dlg);
+    GetWindowRect(GetDlgItem(dlg, IDC_DIM), &dim);
+    POINT at{dim.left + 5, (dim.top + dim.bottom) / 2};
+    POINT client = at;
+    ScreenToClient(dlg, &client);
+    SendMessageA(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    EXPECT_EQ(GetCapture(), HWND());
+    ASSERT_EQ(heard.helps.size(), 1u);
+    EXPECT_EQ(heard.helps[0].iContextType, HELPINFO_WINDOW);
+    EXPECT_EQ(heard.helps[0].iCtrlId, IDC_DIM);
+    EXPECT_EQ(heard.helps[0].hItemHandle, HANDLE(GetDlgItem(dlg, IDC_DIM).value));
+    EXPECT_EQ(heard.helps[0].dwContextId, 7001u);
+    EXPECT_EQ(heard.helps[0].MousePos.x, at.x);
+    EXPECT_EQ(heard.helps[0].MousePos.y, at.y);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_DIM), static_cast<UINT>(BST_UNCHECKED));
+    // Out of help mode, a click is a click again.
+    SendMessageA(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    EXPECT_EQ(heard.helps.size(), 1u);
+    DestroyWindow(dlg);
 }
 
 }  // namespace

@@ -393,8 +393,8 @@ TEST_F(Lists, VariableHeightsAndTheChildrenThatLiveInTheList) {
     for (auto d : drawn) items.push_back(std::get<0>(d));
     EXPECT_EQ(items, (std::vector<UINT>{0, 2, 3, 4, 5, 6}));
     EXPECT_EQ(PixelAt(parent, 20, 15), Pixel(RGB(0, 255, 0)));  // row 0's owner drawing
-    EXPECT_EQ(PixelAt(parent, 10 + 100 + 2, 10 + row3.top + 5 + 11), Pixel(RGB(244, 243, 238)))
-        << "the button's face over row 3";
+    EXPECT_EQ(PixelAt(parent, 10 + 100 + 2, 10 + row3.top + 5), Pixel(RGB(0, 60, 116)))
+        << "the button's rim over row 3";
     KeepSurface(parent, "lists-ownerdraw-variable");
     DestroyWindow(list);
     EXPECT_FALSE(IsWindow(button));
