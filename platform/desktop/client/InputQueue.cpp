@@ -69,12 +69,19 @@ bool InputQueue::MakeMouse(Entry& e) {
     if (!in.captured) {
         hit = static_cast<int>(SendMessageA(hwnd, WM_NCHITTEST, 0, Point(in.x, in.y)));
         if (hit == HTTRANSPARENT) {
-            // The window lets it through to the one below.
+            // The window lets it through to the one below; one of this thread's takes it
+            // here, in its place in the queue.
             std::vector<HWND> skip = in.skip;
             skip.push_back(hwnd);
-            queue_.Notify(
-                proto::PassInputNotice{in.msg, in.wParam, in.x, in.y, in.time, in.keys, skip});
-            return false;
+            proto::PassInputReply below;
+            if (!queue_.Call(
+                    proto::PassInputRequest{in.msg, in.wParam, in.x, in.y, in.time, in.keys, skip},
+                    &below) ||
+                !below.here)
+                return false;
+            e.event.hwnd = below.here;
+            e.event.skip = std::move(skip);
+            return MakeMouse(e);
         }
         if (!queue_.Owns(hwnd)) return false;
     }

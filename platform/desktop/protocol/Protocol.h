@@ -16,7 +16,7 @@
 namespace qw::desktop::proto {
 
 // 3: the screen (surfaces, regions, screenshots) and the tray icons' pixels.
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 // Largest frame body; a longer one is garbage and costs the sender its connection.
 constexpr uint32_t kMaxBody = 1u << 20;
 // A reply carries its request's code with this bit set.

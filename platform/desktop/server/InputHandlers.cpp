@@ -204,7 +204,8 @@ Verdict Handle(Client& sender, const proto::InjectRequest& request, proto::Injec
     return Verdict::Ok;
 }
 
-Verdict Handle(Client& sender, const proto::PassInputNotice& notice) {
+Verdict Handle(Client& sender, const proto::PassInputRequest& notice,
+               proto::PassInputReply& reply) {
     Desktop& d = sender.desktop;
     if (notice.skip.empty()) return Misbehaved("nothing to skip");
     ServerWindow* last = d.windows.Find(notice.skip.back().value);
@@ -220,6 +221,10 @@ Verdict Handle(Client& sender, const proto::PassInputNotice& notice) {
     if (target == 0) return Verdict::Ok;
     ServerWindow* w = d.windows.Find(target);
     if (w == nullptr || w->client == nullptr) return Verdict::Ok;
+    if (w->client == &sender) {
+        reply.here = HWND(target);
+        return Verdict::Ok;
+    }
     std::string keys = notice.keys;
     keys.resize(proto::kKeyStateBytes);
     w->client->Send(proto::InputArrivedEvent{HWND(target), notice.msg, notice.wParam,

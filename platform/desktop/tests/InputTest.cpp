@@ -244,6 +244,16 @@ TEST_F(Input, TransparentWindowsLetTheClickThroughToTheOneBelow) {
     peer.Window("P", 100, 100, 200, 100, "p");  // WS_EX_TRANSPARENT
     user.Click(200, 150);
     EXPECT_EQ(peer.NextOf({"WM_LBUTTON"}), "WM_LBUTTONDOWN B 0x00000001 100,50");
+    EXPECT_EQ(peer.NextOf({"WM_LBUTTON"}), "WM_LBUTTONUP B 0x00000000 100,50");
+    // Passed on, a press keeps its place before the release behind it, however fast they come.
+    for (int i = 0; i < 20; ++i) {
+        user.Press();
+        user.Release();
+    }
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(peer.NextOf({"WM_LBUTTON"}).substr(0, 16), "WM_LBUTTONDOWN B") << i;
+        EXPECT_EQ(peer.NextOf({"WM_LBUTTON"}).substr(0, 14), "WM_LBUTTONUP B") << i;
+    }
 }
 
 TEST_F(Input, TheMachinesDoubleClickRectangleDecides) {
