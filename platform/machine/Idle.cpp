@@ -1,8 +1,14 @@
 #include "machine/Idle.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +27,8 @@ namespace proto = desktop::proto;
 namespace {
 
 constexpr uint32_t kOnBatteries = 0;
-constexpr uint32_t kClockMonitor = 4;  // ClockOp::kMonitor, desktop/server/MachineClock.h
+constexpr uint32_t kClockTakeStep = 3;  // ClockOp, desktop/server/MachineClock.h
+constexpr uint32_t kClockMonitor = 4;
 
 // The batteries' remaining capacities after `mwh` more (negative: drawn), the first
 // battery drawn from first and charged first, each within its full capacity.
@@ -64,6 +71,25 @@ std::string ClockText(int64_t ms) {
     return text;
 }
 
+// What the processor does in the second that starts at `ms`: the load script's value
+// for that second (the script repeats; the performance counters replay it on their
+// own), else the named load of [drain] load, else idle.
+struct SecondLoad {
+    int32_t percent;
+    bool diskBusy;
+};
+
+SecondLoad LoadAt(const DrainModel& model, const proto::HardwareFacts& facts,
+                  const std::string& named, int64_t ms) {
+    if (!facts.load.empty()) {
+        size_t index = static_cast<size_t>((ms / 1000) % static_cast<int64_t>(facts.load.size()));
+        return {facts.load[index], false};
+    }
+    int32_t percent = NamedLoad(model, named);
+    if (percent < 0) return {model.loadIdle, false};
+    return {percent, named == "video"};
+}
+
 bool Crossed(int64_t idleBefore, int64_t idleAfter, DWORD seconds) {
     int64_t at = int64_t{seconds} * 1000;
     return seconds != 0 && idleBefore < at && at <= idleAfter;
@@ -77,8 +103,22 @@ void ActOnTime(const proto::ClockFacts& step) {
     if (!Facts(&facts)) return;
     power::InForce inForce;
     if (power::ReadInForce(&inForce) != 0) return;
-    Machine* machine = Machine::TryCurrent();
-    DrainModel model = machine ? DrainModel::From(machine->Config()) : DrainModel{};
+    // machine.ini as it is now: a long-lived process (desktopd's ticker) sees what
+    // `machine set` changed meanwhile.
+    DrainModel model;
+    std::string named = "idle";
+    if (Machine* machine = Machine::TryCurrent()) {
+        std::ifstream in(machine->IniPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            MachineConfig config = MachineConfig::Parse(text.str(), "machine.ini");
+            model = DrainModel::From(config);
+            named = config.Text("drain", "load", "idle");
+        } catch (const std::exception&) {
+            model = DrainModel::From(machine->Config());
+        }
+    }
 
     bool monitorOff = step.monitorOff, diskOff = false;
     std::vector<double> remaining;
@@ -126,7 +166,9 @@ void ActOnTime(const proto::ClockFacts& step) {
             state.brightness = facts.brightness;
             state.processorLevel = facts.processorLevel;
             state.processorLevels = facts.processorLevels;
-            state.loadPercent = model.loadIdle;
+            SecondLoad load = LoadAt(model, facts, named, t);
+            state.loadPercent = load.percent;
+            state.diskBusy = load.diskBusy && !diskOff;
             state.coolingMethod = facts.coolingMethod;
             state.voltageMv = facts.batteries.front().voltage;
             state.standbyDrainMa = facts.standbyDrain;
@@ -152,6 +194,21 @@ void ActOnTime(const proto::ClockFacts& step) {
         }
         t = next;
     }
+}
+
+bool ActOnClock() {
+    int lock = -1;
+    if (Machine* machine = Machine::TryCurrent()) {
+        lock = open((machine->Dir() / "clock.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock >= 0)
+            while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    proto::ClockFacts step;
+    bool reached = ClockControl({kClockTakeStep, 0, 0, false}, &step);
+    if (reached) ActOnTime(step);
+    if (lock >= 0) close(lock);
+    return reached;
 }
 
 }  // namespace qw::machine
