@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,7 +47,7 @@ std::vector<proto::SettingChange> Recharge(const proto::HardwareFacts& facts,
     for (size_t i = 0; i < remaining->size(); ++i) {
         std::string slot = "battery" + std::to_string(facts.batteries[i].slot);
         changes.push_back(
-            {slot + ".remaining", std::to_string(static_cast<long long>((*remaining)[i])), false});
+            {slot + ".remaining", std::to_string(std::llround((*remaining)[i])), false});
         changes.push_back({slot + ".rate", std::to_string(rateMw), false});
     }
     return changes;
@@ -59,6 +60,25 @@ int Percent(const proto::HardwareFacts& facts, const std::vector<double>& remain
         left += remaining[i];
     }
     return full > 0 ? static_cast<int>(left * 100 / full) : -1;
+}
+
+// Whether the batteries going from `facts` to `remaining` bring the charge to the
+// critical alarm's level, were the machine awake.
+bool CrossesCritical(const proto::HardwareFacts& facts, const std::vector<double>& remaining,
+                     const SYSTEM_POWER_POLICY& dc) {
+    proto::HardwareFacts before = facts, after = facts;
+    before.asleep = after.asleep = false;
+    for (size_t i = 0; i < remaining.size() && i < after.batteries.size(); ++i)
+        after.batteries[i].remaining = static_cast<uint32_t>(remaining[i]);
+    for (const AlarmFiring& alarm : AlarmsCrossed(before, after, dc))
+        if (alarm.index == DISCHARGE_POLICY_CRITICAL) return true;
+    return false;
+}
+
+double Left(const proto::HardwareFacts& facts) {
+    double left = 0;
+    for (const proto::BatteryFacts& b : facts.batteries) left += b.remaining;
+    return left;
 }
 
 // The machine's clock as local time, "2027-01-05T06:17:19".
@@ -176,8 +196,9 @@ void ActOnTime(const proto::ClockFacts& step) {
             int32_t rate = onBatteries ? -DrawMw(model, state) : model.chargeMw;
             double mwh = double(rate) * double(next - t) / 3600000.0;
             pending += mwh;
+            // Where the batteries stand with all that is not yet written.
             std::vector<double> after = remaining;
-            Recharge(facts, &after, mwh, rate);
+            Recharge(facts, &after, pending, rate);
             int percent = Percent(facts, after);
             bool full = !onBatteries && after == remaining;
             // Written at each whole percent, so the alarms go off at their levels, and at
@@ -188,8 +209,30 @@ void ActOnTime(const proto::ClockFacts& step) {
                     Recharge(facts, &remaining, pending, rate);
                 pending = 0;
                 shownPercent = percent;
+                // The battery coming to its critical level wakes a machine that stands
+                // by, so that the critical alarm goes off and takes its action.
+                if (facts.asleep && onBatteries && CrossesCritical(facts, remaining, inForce.dc)) {
+                    events::Record(events::Line("wake critical")
+                                       .Add("charge", Percent(facts, remaining))
+                                       .Add("at", ClockText(next)));
+                    Resume();
+                    Facts(&facts);
+                }
+                proto::HardwareFacts before = facts;
                 ChangeRunning(changes);
                 Facts(&facts);
+                // When on the clock the alarms went off and the battery ran out (the
+                // alarms' own lines tell what they did, not when).
+                if (!before.asleep)
+                    for (const AlarmFiring& alarm : AlarmsCrossed(before, facts, inForce.dc))
+                        events::Record(events::Line("alarm time")
+                                           .Add("alarm", alarm.index == DISCHARGE_POLICY_CRITICAL
+                                                             ? "critical"
+                                                             : "low")
+                                           .Add("charge", alarm.charge)
+                                           .Add("at", ClockText(next)));
+                if (onBatteries && Left(before) > 0 && Left(facts) == 0)
+                    events::Record(events::Line("battery empty").Add("at", ClockText(next)));
             }
         }
         t = next;
