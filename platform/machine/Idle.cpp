@@ -117,7 +117,25 @@ bool Crossed(int64_t idleBefore, int64_t idleAfter, DWORD seconds) {
 
 }  // namespace
 
-void ActOnTime(const proto::ClockFacts& step) {
+// What a step that writes only at whole percents left unwritten, and the batteries'
+// capacities it was drawn from (a step of another process writes them anew).
+namespace {
+
+struct Carry {
+    std::vector<uint32_t> basis;
+    double mwh = 0;
+};
+Carry carried;
+
+std::vector<uint32_t> Basis(const proto::HardwareFacts& facts) {
+    std::vector<uint32_t> basis;
+    for (const proto::BatteryFacts& b : facts.batteries) basis.push_back(b.remaining);
+    return basis;
+}
+
+}  // namespace
+
+void ActOnTime(const proto::ClockFacts& step, bool settle) {
     if (step.nowMs <= step.actedMs) return;
     proto::HardwareFacts facts;
     if (!Facts(&facts)) return;
@@ -140,11 +158,18 @@ void ActOnTime(const proto::ClockFacts& step) {
         }
     }
 
-    bool monitorOff = step.monitorOff, diskOff = false;
+    // The disk stays off from an earlier step while the idle count goes on.
+    const SYSTEM_POWER_POLICY& start = facts.acLine == kOnBatteries ? inForce.dc : inForce.ac;
+    bool monitorOff = step.monitorOff;
+    bool diskOff = !facts.asleep && start.SpindownTimeout != 0 &&
+                   step.actedMs - step.lastInputMs >= int64_t{start.SpindownTimeout} * 1000;
     std::vector<double> remaining;
     for (const proto::BatteryFacts& b : facts.batteries) remaining.push_back(b.remaining);
     double pending = 0;  // mWh moved and not yet written
+    if (carried.basis == Basis(facts)) pending = carried.mwh;
+    carried = {};
     int shownPercent = Percent(facts, remaining);
+    int32_t shownRate = facts.batteries.empty() ? 0 : facts.batteries.front().rate;
 
     for (int64_t t = step.actedMs; t < step.nowMs;) {
         int64_t next = std::min(step.nowMs, t + 1000);
@@ -202,13 +227,20 @@ void ActOnTime(const proto::ClockFacts& step) {
             int percent = Percent(facts, after);
             bool full = !onBatteries && after == remaining;
             // Written at each whole percent, so the alarms go off at their levels, and at
-            // the end of the step.
-            if (percent != shownPercent || next == step.nowMs) {
-                if (full) rate = 0;
+            // the end of the step when it settles (a step of the ticker writes only a new
+            // rate there and carries the rest to its next step: a status that changes
+            // every second would be broadcast every second).
+            if (full) {
+                rate = 0;
+                pending = 0;  // nothing more goes in
+            }
+            bool last = next == step.nowMs;
+            if (percent != shownPercent || (last && (settle || rate != shownRate))) {
                 std::vector<proto::SettingChange> changes =
                     Recharge(facts, &remaining, pending, rate);
                 pending = 0;
                 shownPercent = percent;
+                shownRate = rate;
                 // The battery coming to its critical level wakes a machine that stands
                 // by, so that the critical alarm goes off and takes its action.
                 if (facts.asleep && onBatteries && CrossesCritical(facts, remaining, inForce.dc)) {
@@ -237,9 +269,10 @@ void ActOnTime(const proto::ClockFacts& step) {
         }
         t = next;
     }
+    if (pending != 0) carried = {Basis(facts), pending};
 }
 
-bool ActOnClock() {
+bool ActOnClock(bool settle) {
     int lock = -1;
     if (Machine* machine = Machine::TryCurrent()) {
         lock = open((machine->Dir() / "clock.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -249,7 +282,7 @@ bool ActOnClock() {
     }
     proto::ClockFacts step;
     bool reached = ClockControl({kClockTakeStep, 0, 0, false}, &step);
-    if (reached) ActOnTime(step);
+    if (reached) ActOnTime(step, settle);
     if (lock >= 0) close(lock);
     return reached;
 }

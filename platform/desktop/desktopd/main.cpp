@@ -48,7 +48,7 @@ void Tick() {
         }
     }();
     if (!reachable) return;
-    qw::machine::ActOnClock();
+    qw::machine::ActOnClock(false);
 }
 
 void Report(int fd, const std::string& text) {
