@@ -130,6 +130,33 @@ std::string WaitForEvent(const BootedMachine& booted, const std::string& part, i
     }
 }
 
+// Within one long step the alarms go off at the clock's time their level is reached.
+TEST(Idle, AnAlarmGoesOffWhenItsLevelIsReachedWithinAStep) {
+    BootedMachine booted("battery1.remaining = 5800");
+    auto q = [&](std::vector<std::string> args) {
+        RunResult r = booted.Quellwatt(args);
+        EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+        return r.out;
+    };
+    SYSTEM_POWER_POLICY dc{};
+    ASSERT_EQ(power::ReadSystemPolicy(power::Side::kDc, &dc), 0);
+    dc.VideoTimeout = dc.SpindownTimeout = dc.IdleTimeout = 0;
+    dc.Idle = {PowerActionNone, 0, 0};
+    ASSERT_EQ(power::WriteSystemPolicy(power::Side::kDc, dc), 0);
+    q({"time", "run", "--speed", "0"});
+    q({"power", "battery"});
+    long long start = NowMs(booted);
+    q({"time", "advance", "1h"});
+    std::string log = booted.Machine().ReadFile("events.log");
+    // The charge shows 10 % below 5280 of 48000 mWh: 520 mWh at 12300 mW, the 153rd second.
+    size_t at = log.find(" alarm time alarm=low charge=10 at=");
+    ASSERT_NE(at, std::string::npos) << log;
+    std::string when = log.substr(at + 35, 19);
+    EXPECT_TRUE(when == At(start + 153000, 0) || when == At(start + 152000, 0)) << when << "\n"
+                                                                                << log;
+    EXPECT_NE(log.find(" alarm low level=10 charge=10 "), std::string::npos) << log;
+}
+
 // Nobody reads or moves the clock: desktopd's own ticker acts as the time passes.
 TEST(Idle, LeftAloneTheMachineActsByItselfAtTheClocksSpeed) {
     BootedMachine booted;
