@@ -121,6 +121,9 @@ const std::vector<MachineSetting>& MachineSchema() {
          "processor % of the office load; 12 when absent"},
         {"drain", "load_video", K::Integer, 0, 100, nullptr,
          "processor % of the video load; 45 when absent"},
+        {"drain", "load", K::Choice, 0, 0, "idle|office|video",
+         "the named load the running machine does where no load script is set; idle when "
+         "absent"},
 
         {"memory", "total_mb", K::Integer, 16, 65536, nullptr, "physical memory"},
         {"disk", "total_mb", K::Integer, 1, 16777216, nullptr, "size of C:"},

@@ -1,7 +1,8 @@
 // quellwatt simulate --profile N|all --load idle|office|video [--hours H] [--brightness L]:
 // the notebook on batteries from full with a product profile in force, computed by
 // the drain model (machine/DrainRun.h) until the battery's critical action. One
-// profile: what happened on the way; all: one line per stored profile.
+// profile: what happened on the way; all: one line per stored profile. --live also runs
+// a copy of the machine with the product itself (LiveRun.h) and shows both.
 #include <errhandlingapi.h>
 #include <winerror.h>
 
@@ -11,6 +12,7 @@
 #include "APwrReg.h"
 #include "Command.h"
 #include "HardwareAccess.h"
+#include "LiveRun.h"
 #include "kernel/CodePage.h"
 #include "kernel/Machine.h"
 #include "machine/DrainRun.h"
@@ -24,6 +26,9 @@ struct Args {
     std::string load = "office";
     long hours = 100;
     long brightness = 0;  // 0: the profile's
+    bool live = false;    // beside the computed run, a live one on a copy of the machine
+    bool inCopy = false;  // this is the copy's side of a live run (LiveRun.h)
+    long speed = 20000;
 };
 
 long Number(const std::string& option, const std::string& text, long min, long max) {
@@ -44,6 +49,10 @@ Args Parse(const std::vector<std::string>& args) {
     Args out;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--live" || option == "--in-copy") {
+            (option == "--live" ? out.live : out.inCopy) = true;
+            continue;
+        }
         if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
         const std::string& value = args[++i];
         if (option == "--profile")
@@ -54,10 +63,14 @@ Args Parse(const std::vector<std::string>& args) {
             out.hours = Number(option, value, 1, 1000);
         else if (option == "--brightness")
             out.brightness = Number(option, value, 1, 8);
+        else if (option == "--speed")
+            out.speed = Number(option, value, 1, 100000);
         else
             throw UsageError("unknown option " + option);
     }
     if (out.profile.empty()) throw UsageError("simulate needs --profile N or --profile all");
+    if ((out.live || out.inCopy) && (out.profile == "all" || out.brightness != 0))
+        throw UsageError("a live run takes one profile, with its own brightness");
     return out;
 }
 
@@ -108,8 +121,41 @@ std::string EventsJson(const machine::RunResult& r) {
     return "[" + out + "]";
 }
 
+std::string Figure(int64_t seconds) {
+    return machine::HoursMinutes(seconds);
+}
+
+// The computed run and the live one side by side.
+void PrintBoth(const Args& a, const machine::RunResult& computed, const machine::RunResult& live,
+               bool json) {
+    auto object = [](const machine::RunResult& r) {
+        return "{\"seconds\":" + std::to_string(r.seconds) +
+               ",\"lowAlarm\":" + std::to_string(r.lowAlarm) +
+               ",\"criticalAlarm\":" + std::to_string(r.criticalAlarm) +
+               ",\"end\":" + JsonString(r.end) + ",\"events\":" + EventsJson(r) + "}";
+    };
+    if (json) {
+        std::cout << "{\"profile\":" << a.profile << ",\"load\":" << JsonString(a.load)
+                  << ",\"speed\":" << a.speed << ",\"computed\":" << object(computed)
+                  << ",\"live\":" << object(live) << "}\n";
+        return;
+    }
+    std::cout << "live run on a copy of the machine, clock at " << a.speed << " times real time\n"
+              << "\tcomputed\tlive\n"
+              << "on batteries\t" << Figure(computed.seconds) << "\t" << Figure(live.seconds)
+              << "\nlow alarm\t" << Figure(computed.lowAlarm) << "\t" << Figure(live.lowAlarm)
+              << "\ncritical alarm\t" << Figure(computed.criticalAlarm) << "\t"
+              << Figure(live.criticalAlarm) << "\nends with\t" << computed.end << "\t" << live.end
+              << "\n";
+    for (const machine::RunEvent& e : live.events)
+        std::cout << "live " << Figure(e.seconds) << "\t" << e.what << "\n";
+}
+
 int Run(const std::vector<std::string>& args, const Options& options) {
     Args a = Parse(args);
+    LiveRequest live{static_cast<unsigned>(a.profile == "all" ? 0 : std::stoul(a.profile)), a.load,
+                     a.hours, static_cast<unsigned>(a.speed)};
+    if (a.inCopy) return RunInCopy(live);
     Machine& current = Machine::Current();
     current.Reload();
     machine::DrainModel model = machine::DrainModel::From(current.Config());
@@ -147,6 +193,14 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     }
     CloseDll();
     if (rows.empty()) throw Failure("there is no profile " + a.profile);
+    if (a.live) {
+        machine::RunResult lived = RunLive(live);
+        if (!options.json)
+            std::cout << "load " << a.load << ", " << m.capacityMwh << " mWh from full\n"
+                      << "profile " << rows.front().id << "\t" << rows.front().name << "\n";
+        PrintBoth(a, rows.front().result, lived, options.json);
+        return kOk;
+    }
 
     if (options.json) {
         std::string json;
@@ -186,7 +240,9 @@ Registration registration{
      "battery life from full with a profile in force, by the drain model\n"
      "\tL: idle, office (the default) or video; the run stops at the critical action, "
      "hibernation, an empty battery or H hours (100)\n"
-     "simulate --profile N --brightness 1..8\tthe same with another brightness level",
+     "simulate --profile N --brightness 1..8\tthe same with another brightness level\n"
+     "simulate --profile N --live [--load L] [--speed S]\tthe computed run beside a live one: "
+     "a copy of this machine with the product, its clock at S (20000) times real time",
      Run}};
 
 }  // namespace

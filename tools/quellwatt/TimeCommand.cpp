@@ -14,7 +14,7 @@
 namespace qw::cli {
 namespace {
 
-enum : uint32_t { kRead = 0, kRun = 1, kAdvance = 2, kTakeStep = 3 };
+enum : uint32_t { kRead = 0, kRun = 1, kAdvance = 2 };
 
 // "30m", "90s", "2h", "1500ms"; -1 when it is none of these.
 int64_t Duration(const std::string& text) {
@@ -63,7 +63,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
         if (used != args[2].size() || speed < 0 || speed > 100000)
             throw UsageError("--speed needs a number from 0 (stepped) to 100000");
         // The time run so far at the old speed is acted on first.
-        machine::ActOnTime(Control(kTakeStep));
+        machine::ActOnClock();
         Control(kRun, static_cast<uint32_t>(speed));
     } else if (args.size() == 2 && args[0] == "advance") {
         int64_t ms = Duration(args[1]);
@@ -73,7 +73,7 @@ int Run(const std::vector<std::string>& args, const Options& options) {
     } else if (!args.empty()) {
         throw UsageError("time takes run --speed N or advance DURATION");
     }
-    machine::ActOnTime(Control(kTakeStep));
+    if (!machine::ActOnClock()) throw Failure("the machine's clock cannot be reached");
     proto::ClockFacts clock = Control(kRead);
     int64_t idle = (clock.nowMs - clock.lastInputMs) / 1000;
     if (options.json)

@@ -3,7 +3,8 @@
 // desktop already runs. --detach returns once the server listens, leaving it
 // running on its own (what `quellwatt machine boot` uses). With QW_DESKTOPD_OWNER
 // set to a process id, it also stops when that process ends (tests set it, so that
-// a test killed midway leaves no server behind).
+// a test killed midway leaves no server behind). The machine's clock ticks by itself:
+// a thread of the server acts on the time passing (machine/Idle.h).
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -16,9 +17,11 @@
 #include <iostream>
 #include <string>
 
+#include "desktop/client/DesktopConnector.h"
 #include "desktop/client/DesktopControl.h"
 #include "desktop/server/Server.h"
 #include "kernel/Machine.h"
+#include "machine/Idle.h"
 
 namespace qw::desktop::server {
 void LendScreenText();  // ScreenText.cpp
@@ -30,6 +33,22 @@ qw::desktop::server::Server* running = nullptr;
 
 void OnSignal(int) {
     if (running != nullptr) running->Stop();
+}
+
+constexpr int kTickMs = 250;
+
+// The emulated OS's step, on the ticker's thread: it talks to this desktop as a
+// client, never to a private one.
+void Tick() {
+    static const bool reachable = [] {
+        try {
+            return qw::desktop::DesktopConnector::Get().RequireServer();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }();
+    if (!reachable) return;
+    qw::machine::ActOnClock(false);
 }
 
 void Report(int fd, const std::string& text) {
@@ -57,6 +76,7 @@ int Serve(qw::Machine& machine, int ready) {
             }
             server.StopWith(pidfd);
         }
+        server.TickWith(Tick, kTickMs);
         running = &server;
         struct sigaction sa {};
         sa.sa_handler = OnSignal;
@@ -130,6 +150,11 @@ int main(int argc, char** argv) {
             detach = true;
         } else if (a == "--machine" && i + 1 < argc) {
             setenv("QW_MACHINE", argv[++i], 1);
+        } else if (a == "--help") {
+            std::cout << "usage: desktopd [--machine DIR] [--detach]\n"
+                         "Serves the desktop of the machine (QW_MACHINE or DIR) until stopped;\n"
+                         "--detach returns once it listens.\n";
+            return 0;
         } else {
             std::cerr << "usage: desktopd [--machine DIR] [--detach]\n";
             return 2;

@@ -20,6 +20,7 @@ namespace {
 constexpr uint64_t kWakeId = 0;
 constexpr uint64_t kListenId = 1;
 constexpr uint64_t kOwnerId = 2;
+constexpr uint64_t kTickId = 3;
 constexpr size_t kReadChunk = 64 * 1024;
 
 std::string CodeName(uint16_t code) {
@@ -119,6 +120,14 @@ void Server::StopWith(int fd) {
     ev.events = EPOLLIN;
     ev.data.u64 = kOwnerId;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+}
+
+void Server::TickWith(Ticker::Step step, int periodMs) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kTickId;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, ticker_.Fd(), &ev) != 0) return;
+    ticker_.Start(std::move(step), periodMs);
 }
 
 void Server::Stop() {
@@ -420,6 +429,10 @@ void Server::Run() {
                 Accept();
                 continue;
             }
+            if (id == kTickId) {
+                ticker_.Expired(desktop_.clock);
+                continue;
+            }
             if (id == kOwnerId) {
                 log_.Write("the owning process ended");
                 stop_.store(true);
@@ -448,6 +461,8 @@ void Server::Run() {
         listen_ = -1;
         unlink(socketPath_.c_str());
     }
+    // The clock's step in progress finds the desktop gone and ends.
+    ticker_.Stop();
 }
 
 }  // namespace qw::desktop::server

@@ -16,6 +16,7 @@
 #include "desktop/server/Desktop.h"
 #include "desktop/server/ServerLog.h"
 #include "desktop/server/SharedWindows.h"
+#include "desktop/server/Ticker.h"
 
 namespace qw::desktop::server {
 
@@ -39,6 +40,9 @@ public:
     void Stop();
     // Serves until a Shutdown request or Stop(); then closes every connection.
     void Run();
+    // Lets the machine's clock tick by itself: `step` runs on a thread of its own
+    // every `periodMs` of real time while the clock runs (Ticker.h). Before Run().
+    void TickWith(Ticker::Step step, int periodMs);
 
     ServerLog& Log() { return log_; }
 
@@ -66,7 +70,7 @@ private:
     std::vector<Client*> dirty_;
     std::unordered_map<uint64_t, std::unique_ptr<Client>> clients_;
     std::vector<uint64_t> closing_;
-    uint64_t nextId_ = 3;
+    uint64_t nextId_ = 4;
     int epoll_ = -1;
     int wake_ = -1;
     int listen_ = -1;
@@ -80,6 +84,7 @@ private:
     std::mutex adoptLock_;
     std::vector<int> adopted_;
     std::atomic<bool> stop_{false};
+    Ticker ticker_;
 };
 
 }  // namespace qw::desktop::server

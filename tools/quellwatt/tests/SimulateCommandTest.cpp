@@ -97,5 +97,25 @@ TEST(SimulateCommand, WrongCommandLinesExitWithTwoAndNoProductWithOne) {
         EXPECT_EQ(test::Run("quellwatt", args).exitCode, 2) << args.back();
 }
 
+// The live run: a copy of the machine with the product's resident manager, its clock
+// run fast, gives what the model computes, and leaves this machine as it was.
+TEST_F(Simulate, ALiveRunOnACopyOfTheMachineAgreesWithTheComputedOne) {
+    std::string ini = tm.ReadFile("machine.ini");
+    auto r = test::Run("quellwatt",
+                       {"--json", "simulate", "--profile", "1", "--load", "idle", "--live"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    size_t live = r.out.find("\"live\":");
+    ASSERT_NE(live, std::string::npos) << r.out;
+    long computed = Field(r.out, "seconds"), lived = Field(r.out, "seconds", live);
+    // The computed run hibernates at the critical alarm after 7:38 on batteries.
+    EXPECT_EQ(computed, 27480) << r.out;
+    EXPECT_NEAR(lived, computed, computed / 100) << r.out;
+    EXPECT_NEAR(Field(r.out, "criticalAlarm", live), Field(r.out, "criticalAlarm"), computed / 100)
+        << r.out;
+    EXPECT_NE(r.out.find("\"end\":\"hibernate\"", live), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"what\":\"standby\"", live), std::string::npos) << r.out;
+    EXPECT_EQ(tm.ReadFile("machine.ini"), ini);
+}
+
 }  // namespace
 }  // namespace qw
