@@ -51,7 +51,9 @@ protected:
     HWND Open(const char* how) {
         EXPECT_EQ(m.Quellwatt({"tray", "click", AQW_MAIN_CLASS, "1", how}).exitCode, 0);
         HWND menu{};
-        EXPECT_TRUE(WaitUntil([&] { return (menu = FindWindowA("#32768", nullptr)); }));
+        // Shown: the menu's window is made hidden and shown once its items are measured.
+        EXPECT_TRUE(WaitUntil(
+            [&] { return (menu = FindWindowA("#32768", nullptr)) && IsWindowVisible(menu); }));
         return menu;
     }
     int Choose(const std::string& text) {

@@ -260,7 +260,8 @@ TEST(LiveView, TheResidentManagersMenuAndTheCableInTheBrowser) {
     page.cdp.Click(page.left + cx, page.top + cy);
     ASSERT_TRUE(WaitFor(page.cdp, "true") && [&] {
         for (int i = 0; i < 1000; ++i) {
-            if (FindWindowA("#32768", nullptr)) return true;
+            HWND shown = FindWindowA("#32768", nullptr);  // made hidden, shown once measured
+            if (shown && IsWindowVisible(shown)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
