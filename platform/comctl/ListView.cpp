@@ -590,12 +590,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 void RegisterListViewClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ListViewProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = WC_LISTVIEWA;
-    RegisterClassA(&wc);
+    user::controls::RegisterControlClass(WC_LISTVIEWA, ListViewProc, CS_DBLCLKS);
 }
 
 }  // namespace qw::comctl

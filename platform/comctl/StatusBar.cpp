@@ -232,12 +232,7 @@ LRESULT CALLBACK StatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterStatusBarClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = StatusProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = STATUSCLASSNAMEA;
-    RegisterClassA(&wc);
+    user::controls::RegisterControlClass(STATUSCLASSNAMEA, StatusProc, CS_DBLCLKS);
 }
 
 }  // namespace qw::comctl

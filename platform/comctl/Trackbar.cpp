@@ -386,12 +386,7 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 void RegisterTrackbarClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = TrackbarProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = TRACKBAR_CLASSA;
-    RegisterClassA(&wc);
+    user::controls::RegisterControlClass(TRACKBAR_CLASSA, TrackbarProc, CS_DBLCLKS);
 }
 
 }  // namespace qw::comctl

@@ -370,12 +370,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterButtonClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "Button";
-    RegisterClassA(&wc);
+    RegisterControlClass("Button", ButtonProc, CS_DBLCLKS | CS_PARENTDC);
 }
 
 }  // namespace qw::user::controls

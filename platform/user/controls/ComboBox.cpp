@@ -389,12 +389,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterComboBoxClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_PARENTDC | CS_DBLCLKS;
-    wc.lpfnWndProc = ComboProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "ComboBox";
-    RegisterClassA(&wc);
+    RegisterControlClass("ComboBox", ComboProc, CS_PARENTDC | CS_DBLCLKS);
 }
 
 }  // namespace qw::user::controls

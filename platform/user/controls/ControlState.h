@@ -30,6 +30,17 @@ inline void Notify(HWND hwnd, UINT code) {
                  static_cast<LPARAM>(hwnd.value));
 }
 
+// Registers a control class of the platform: global to the process, its state pointer in the
+// window's first bytes (StateOf); `style` the class styles beyond CS_GLOBALCLASS.
+inline void RegisterControlClass(const char* name, WNDPROC proc, UINT style) {
+    WNDCLASSA wc{};
+    wc.style = CS_GLOBALCLASS | style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+}
+
 inline DWORD StyleOf(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
 }

@@ -380,12 +380,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterEditClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = EditProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "Edit";
-    RegisterClassA(&wc);
+    RegisterControlClass("Edit", EditProc, CS_DBLCLKS | CS_PARENTDC);
 }
 
 }  // namespace qw::user::controls

@@ -753,20 +753,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-void RegisterAs(const char* name, UINT style) {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS | style;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
-}
-
 }  // namespace
 
 void RegisterListBoxClass() {
-    RegisterAs("ListBox", CS_PARENTDC);
-    RegisterAs("ComboLBox", CS_SAVEBITS);
+    RegisterControlClass("ListBox", ListBoxProc, CS_DBLCLKS | CS_PARENTDC);
+    RegisterControlClass("ComboLBox", ListBoxProc, CS_DBLCLKS | CS_SAVEBITS);
 }
 
 }  // namespace qw::user::controls

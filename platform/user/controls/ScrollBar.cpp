@@ -424,12 +424,7 @@ ScrollModel* BarOf(HWND hwnd, int nBar) {
 }  // namespace
 
 void RegisterScrollBarClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_PARENTDC | CS_DBLCLKS;
-    wc.lpfnWndProc = ScrollBarProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "ScrollBar";
-    RegisterClassA(&wc);
+    RegisterControlClass("ScrollBar", ScrollBarProc, CS_PARENTDC | CS_DBLCLKS);
 }
 
 }  // namespace qw::user::controls

@@ -173,12 +173,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterStaticClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_PARENTDC;
-    wc.lpfnWndProc = StaticProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "Static";
-    RegisterClassA(&wc);
+    RegisterControlClass("Static", StaticProc, CS_PARENTDC);
 }
 
 }  // namespace qw::user::controls
