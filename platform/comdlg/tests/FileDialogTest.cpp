@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "SurfaceShots.h"
+#include "testsupport/Pump.h"
 #include "testsupport/TestMachine.h"
 #include "user/WindowSurface.h"
 
@@ -342,10 +343,6 @@ TEST_F(FileDialogs, ComdlgIsASystemModule) {
               reinterpret_cast<void*>(&GetOpenFileNameA));
     EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(lib, "CommDlgExtendedError")),
               reinterpret_cast<void*>(&CommDlgExtendedError));
-}
-
-uint32_t Pixel(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }
 
 TEST_F(FileDialogs, DialogDrawsTheFolderListWithTheSelection) {

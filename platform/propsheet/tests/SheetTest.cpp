@@ -14,6 +14,7 @@
 
 #include "SheetTests.h"
 #include "SurfaceShots.h"
+#include "testsupport/Pump.h"
 #include "testsupport/TestMachine.h"
 #include "user/WindowSurface.h"
 
@@ -429,18 +430,6 @@ TEST_F(Sheets, PagesComeAndGoAndCountTheirParentAndAnInvalidPageIsShown) {
     EXPECT_EQ(Text(PropSheet_GetCurrentPageHwnd(sheet)), "General");
     DestroyWindow(sheet);
     EXPECT_EQ(live, 0u);
-}
-
-uint32_t Pixel(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 TEST_F(Sheets, SheetDrawsItsTabsPanelAndButtons) {

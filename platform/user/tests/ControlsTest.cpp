@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/Pump.h"
 #include "testsupport/TestMachine.h"
 #include "user/WindowSurface.h"
 
@@ -40,18 +41,6 @@ LRESULT CALLBACK Parent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-uint32_t Pixel(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 class Controls : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "DialogKeys.h"
 #include "SurfaceShots.h"
 #include "UserTests.h"
+#include "testsupport/Pump.h"
 #include "testsupport/TestMachine.h"
 #include "user/WindowSurface.h"
 
@@ -59,18 +60,6 @@ LRESULT CALLBACK Parent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-uint32_t Pixel(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
 }
 
 LPARAM At(int x, int y) {

@@ -21,6 +21,7 @@
 
 #include "gdi/Png.h"
 #include "testsupport/MessageRecorder.h"
+#include "testsupport/Pump.h"
 #include "testsupport/TestMachine.h"
 #include "user/WindowSurface.h"
 
@@ -32,10 +33,6 @@ constexpr WPARAM kDown = 0x28, kUp = 0x26, kLeft = 0x25, kRight = 0x27, kReturn 
 constexpr COLORREF kStrip = RGB(181, 181, 181), kSelected = RGB(255, 193, 79),
                    kPlain = RGB(20, 90, 160);
 constexpr int kItemWidth = 150, kItemHeight = 21, kSeparatorHeight = 4, kBorder = 3;
-
-uint32_t Pixel(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
 
 // A message to post.
 struct Step {

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "testsupport/Pump.h"
 #include "testsupport/TestMachine.h"
 #include "user/WindowSurface.h"
 
@@ -42,10 +43,6 @@ LRESULT CALLBACK Painter(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // 0x00RRGGBB as the surface holds it, from a COLORREF.
-uint32_t Pixel(COLORREF c) {
-    return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
 uint32_t At(HWND top, int x, int y) {
     uint32_t p = 0xFFFFFFFF;
     EXPECT_TRUE(user::ReadSurfacePixel(top, x, y, &p)) << x << "," << y;
