@@ -17,6 +17,7 @@
 #include "MessageDlg.h"
 #include "OptionsDlg.h"
 #include "ProfileIcon.h"
+#include "StatusGrip.h"
 #include "resource.h"
 
 #ifndef ICON_BIG
@@ -134,6 +135,7 @@ void CMainSheet::OnInitDialog() {
     m_hStatusBar =
         CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 0, 0,
                         m_hWnd, HMENU(IDC_STATUS_BAR), theApp.m_hInstance, nullptr);
+    PaintStatusBarAsGrip(m_hStatusBar);
 
     // The profile list page on the left under the header band, the tabs beside it, the
     // settings pages under the tabs.

@@ -11,6 +11,7 @@
 
 #include "APwrReg.h"
 #include "ResidentMachine.h"
+#include "ShownInFront.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(AppletRun, OnlyTheStartParameterOneOpensTheActionsPage) {
     for (const char* param : {"1", "0", "", "2", "10"}) {
         SCOPED_TRACE(std::string("start parameter \"") + param + "\"");
         Host host(param);
-        ASSERT_TRUE(Ui(machine, {"wait", kMainDialog + "/#1013"}));
+        ASSERT_TRUE(ShownInFront(kMainDialog));
         std::string list = machine.Quellwatt({"ui", "list", kMainDialog}).out;
         // The pages are the dialog's child dialogs; only the profile list page may be
         // disabled.

@@ -4,6 +4,7 @@
 #include <handleapi.h>
 #include <processthreadsapi.h>
 #include <synchapi.h>
+#include <wingdi.h>
 #include <winuser.h>
 
 #include <string>
@@ -71,6 +72,25 @@ TEST(AppletScreen, TheHeaderBandAndTheSelectedTabAsDrawn) {
     POINT b = Inside(dialog, basic, 6, 4), a = Inside(dialog, action, 6, 4);
     EXPECT_EQ(ColourText(basicShown.Pixel(b.x, b.y)), "#FFFFFF");
     EXPECT_NE(ColourText(basicShown.Pixel(a.x, a.y)), "#FFFFFF");
+
+    // The status bar: the face colour and, in its bottom-right corner, the size grip's
+    // lines (shadow, shadow, highlight, gap from the corner outwards).
+    RECT bar{};
+    GetWindowRect(GetDlgItem(dialog, 4368), &bar);
+    bar = {bar.left - window.left, bar.top - window.top, bar.right - window.left,
+           bar.bottom - window.top};
+    auto sys = [](int index) {
+        COLORREF c = GetSysColor(index);
+        return ColourText(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+    };
+    int middle = (bar.top + bar.bottom) / 2;
+    EXPECT_EQ(ColourText(basicShown.Pixel(bar.left + 4, middle)), sys(COLOR_BTNFACE));
+    EXPECT_EQ(ColourText(basicShown.Pixel(bar.right - 40, middle)), sys(COLOR_BTNFACE));
+    EXPECT_EQ(ColourText(basicShown.Pixel(bar.right - 1, bar.bottom - 2)), sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(ColourText(basicShown.Pixel(bar.right - 1, bar.bottom - 3)), sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(ColourText(basicShown.Pixel(bar.right - 1, bar.bottom - 4)), sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(ColourText(basicShown.Pixel(bar.right - 1, bar.bottom - 5)), sys(COLOR_BTNFACE));
+    EXPECT_EQ(ColourText(basicShown.Pixel(bar.right - 1, bar.bottom - 6)), sys(COLOR_BTNSHADOW));
 
     ASSERT_TRUE(Ui(machine, {"click", kMainDialog + "/Button:Отмена"}));
     EXPECT_EQ(WaitForSingleObject(host.hProcess, 10000), WAIT_OBJECT_0);
