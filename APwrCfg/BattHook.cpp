@@ -7,9 +7,9 @@
 
 #include <errhandlingapi.h>
 #include <libloaderapi.h>
-#include <winerror.h>
 #include <qwexports.h>
 #include <shellapi.h>
+#include <winerror.h>
 #include <winuser.h>
 
 #include <cstring>
@@ -86,8 +86,8 @@ LRESULT CALLBACK BMCallWndProc(int nCode, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) LRESULT CALLBACK BMGetMsgProc(int nCode,
-                                                                               WPARAM wParam,
-                                                                               LPARAM lParam) {
+                                                                                WPARAM wParam,
+                                                                                LPARAM lParam) {
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
     if (nCode >= 0 && wParam == PM_REMOVE) {
         switch (msg->message) {

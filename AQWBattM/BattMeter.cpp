@@ -1,7 +1,6 @@
 #include "BattMeter.h"
 
 #include <errhandlingapi.h>
-
 #include <libloaderapi.h>
 #include <winuser.h>
 
@@ -74,6 +73,9 @@ int CBattMeter::Run(HINSTANCE hInstance) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    // After the end of the session the window is still there; the class goes only with it.
+    if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    m_hWnd = HWND();
     return 0;
 }
 
@@ -91,6 +93,8 @@ void CBattMeter::InstallHooks() {
 }
 
 void CBattMeter::End() {
+    if (m_bEnded) return;
+    m_bEnded = true;
     if (m_bTimerRunning) KillTimer(m_hWnd, kRetryTimer);
     m_bTimerRunning = false;
     m_pInstallHookProc(kHookRemove);

@@ -11,7 +11,7 @@
 
 class CBattMeter {
 public:
-    CBattMeter();  // opens the settings store
+    CBattMeter();   // opens the settings store
     ~CBattMeter();  // unregisters the window class and closes the store
 
     // The whole program: 0 when it ran (or had nothing to do), 1 when it could not start.
@@ -29,6 +29,7 @@ private:
     HWND m_hWnd{};
     bool m_bTimerRunning = false;
     bool m_bClassRegistered = false;
+    bool m_bEnded = false;
     UINT m_uTaskbarCreated = 0;
     HMODULE m_hHookLibrary{};
     InstallHook m_pInstallHookProc = nullptr;

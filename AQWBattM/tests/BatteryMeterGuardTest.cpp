@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ResidentMachine.h"
+#include "kernel/WinPath.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/Screenshot.h"
 #include "testsupport/TestMachine.h"
@@ -18,7 +19,9 @@ namespace {
 
 using aqwmain::test::ResidentMachine;
 
-const std::string kProductScheme = "Утилита ARVENTO Quellwatt";
+// The machine's schemes in the meter's menu: Home/Office Desk (0), Portable/Laptop (1),
+// ..., the product's last.
+constexpr int kHomePosition = 0, kPortablePosition = 1, kProductPosition = 6;
 const std::string kRefusal =
     "Схема управления питанием: Пока активизирована утилита \"ARVENTO Quellwatt\", изменения в "
     "схемы управления питанием вносить НЕЛЬЗЯ.  Такие изменения вносятся только в окне "
@@ -46,10 +49,14 @@ protected:
     // before it goes idle, and so before Start() returns.
     void SetUp() override { ASSERT_TRUE(resident.Start()); }
 
-    // Clicks the meter's icon and chooses `text` in its menu; the scheme id it chose.
-    std::string Choose(const std::string& text) {
+    // Clicks the meter's icon and chooses the scheme at `position` in its menu with the
+    // keys; the scheme id it chose.
+    std::string Choose(int position) {
         OpenMenu();
-        auto chosen = resident.Quellwatt({"ui", "menu", "--text", text});
+        std::vector<std::string> keys{"ui", "key"};
+        for (int i = 0; i <= position; ++i) keys.push_back("Down");
+        keys.push_back("Enter");
+        auto chosen = resident.Quellwatt(keys);
         EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
         return meter.Expect("chosen ");
     }
@@ -65,8 +72,9 @@ protected:
         EXPECT_TRUE(GetActivePwrScheme(&id));
         return id;
     }
+    // The resident manager started by the battery meter's process.
     std::vector<std::string> ResidentStarts() {
-        return resident.LogLines("events.log", "\\Quellwatt\\AQWMain.exe");
+        return resident.LogLines("events.log", "BatteryMeter.exe start pid=");
     }
 
     ResidentMachine resident;  // boots the machine the meter runs on
@@ -77,7 +85,7 @@ TEST_F(BatteryMeterGuard, ChoosingTheProductsSchemeWhileAnotherIsActiveStartsThe
     UINT own = Active();
     ASSERT_TRUE(SetActivePwrScheme(0, nullptr, nullptr));
     size_t before = ResidentStarts().size();
-    EXPECT_EQ(Choose(kProductScheme), std::to_string(own));
+    EXPECT_EQ(Choose(kProductPosition), std::to_string(own));
     EXPECT_EQ(ResidentStarts().size(), before + 1);
     EXPECT_TRUE(resident.Boxes().empty());
 }
@@ -86,7 +94,7 @@ TEST_F(BatteryMeterGuard, AnotherSchemeWhileTheProductsIsActiveIsRefusedWithAMes
     UINT own = Active();
     resident.ExpectBoxes({kRefusal});
     size_t before = ResidentStarts().size();
-    Choose("Домашний/Настольный");
+    Choose(kHomePosition);
     EXPECT_EQ(resident.Boxes(),
               (std::vector<std::string>{"Утилита ARVENTO Quellwatt|" + kRefusal}));
     EXPECT_EQ(ResidentStarts().size(), before);
@@ -96,11 +104,11 @@ TEST_F(BatteryMeterGuard, AnotherSchemeWhileTheProductsIsActiveIsRefusedWithAMes
 TEST_F(BatteryMeterGuard, ChoicesThatNeedNoGuardPassQuietly) {
     UINT own = Active();
     // The product's scheme again while it is active.
-    EXPECT_EQ(Choose(kProductScheme), std::to_string(own));
+    EXPECT_EQ(Choose(kProductPosition), std::to_string(own));
     // Another scheme while the product's is not active.
     ASSERT_TRUE(SetActivePwrScheme(0, nullptr, nullptr));
     size_t before = ResidentStarts().size();
-    EXPECT_EQ(Choose("Портативный"), "1");
+    EXPECT_EQ(Choose(kPortablePosition), "1");
     EXPECT_EQ(Active(), 1u);
     EXPECT_EQ(ResidentStarts().size(), before);
     EXPECT_TRUE(resident.Boxes().empty());
@@ -121,7 +129,7 @@ TEST_F(BatteryMeterGuard, OneHostRunsAndTheHookRefusesAnUnknownRequest) {
     qw::test::RunResult second = qw::test::Run("AQWBattM.exe", {});
     EXPECT_EQ(second.exitCode, 0);
 
-    HMODULE lib = LoadLibraryA("APwrCfg.dll");
+    HMODULE lib = LoadLibraryA(qw::paths::ToWindows(qw::test::BinDir() / "APwrCfg.dll").c_str());
     ASSERT_TRUE(lib);
     auto install = reinterpret_cast<int (*)(int)>(GetProcAddress(lib, MAKEINTRESOURCEA(5)));
     ASSERT_TRUE(install);

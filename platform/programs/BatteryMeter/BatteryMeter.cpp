@@ -45,8 +45,8 @@ struct Scheme {
     std::string name;
 };
 
-BOOLEAN CALLBACK CollectScheme(UINT index, DWORD, LPWSTR name, DWORD, LPWSTR,
-                               PPOWER_POLICY, LPARAM param) {
+BOOLEAN CALLBACK CollectScheme(UINT index, DWORD, LPWSTR name, DWORD, LPWSTR, PPOWER_POLICY,
+                               LPARAM param) {
     auto* schemes = reinterpret_cast<std::vector<Scheme>*>(param);
     int size = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
     std::string text(size > 0 ? size - 1 : 0, '\0');
