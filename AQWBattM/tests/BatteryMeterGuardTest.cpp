@@ -114,6 +114,17 @@ TEST_F(BatteryMeterGuard, ChoicesThatNeedNoGuardPassQuietly) {
     EXPECT_TRUE(resident.Boxes().empty());
 }
 
+TEST_F(BatteryMeterGuard, ClosingTheHostTakesTheHooksOffTheMeter) {
+    ASSERT_TRUE(PostMessageA(FindWindowA("AQWBattMClass", nullptr), WM_CLOSE, 0, 0));
+    auto gone = resident.Quellwatt({"ui", "wait", "AQWBattMClass", "--gone"});
+    ASSERT_EQ(gone.exitCode, 0) << gone.err;
+    UINT own = Active();
+    ASSERT_TRUE(SetActivePwrScheme(0, nullptr, nullptr));
+    size_t before = ResidentStarts().size();
+    EXPECT_EQ(Choose(kProductPosition), std::to_string(own));
+    EXPECT_EQ(ResidentStarts().size(), before);
+}
+
 TEST_F(BatteryMeterGuard, TheMetersMenuListsTheSchemesWithTheActiveOneChecked) {
     OpenMenu();
     HWND menu = FindWindowA("#32768", nullptr);
