@@ -358,7 +358,8 @@ TEST(ResidentManager, AtTheSessionsEndTheActiveProfilesTasksAreParked) {
     EXPECT_EQ(m.EndSession(), 0);
     EXPECT_FALSE(m.TaskFileExists(kLive));
     EXPECT_EQ(m.TaskFile("Low1.job"), "profile 1's program");
-    EXPECT_NE(m.Machine().ReadFile("events.log").find("endsession windows=1 refused=0"),
+    // The resident manager's window and its battery-meter host's.
+    EXPECT_NE(m.Machine().ReadFile("events.log").find("endsession windows=2 refused=0"),
               std::string::npos)
         << m.Machine().ReadFile("events.log");
 }
@@ -393,7 +394,9 @@ TEST(ResidentManager, ALimitedUserLetInByTheOptionSwitchesTheActiveProfile) {
     USHORT dc = 0;
     ASSERT_TRUE(m.Store().GetDCStandardID(&dc));
     EXPECT_EQ(m.ActiveID(), dc);
-    EXPECT_EQ(m.Traces(), StartTraces());
+    // The battery-meter host leaves at once for a limited user, before it is idle, and the
+    // start traces the wait that failed.
+    EXPECT_EQ(m.Traces(), std::vector<std::string>{"AQWMain/System.cpp 7"});
 }
 
 // The Power Options guard reports that hibernation was switched off; the machine still

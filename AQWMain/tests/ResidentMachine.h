@@ -14,10 +14,9 @@
 
 namespace aqwmain::test {
 
-// What every start traces: the battery-meter host AQWBattM.exe is not built yet, so
-// starting it fails (and is only traced).
+// What every start traces: nothing (the battery-meter host AQWBattM.exe starts and goes idle).
 inline std::vector<std::string> StartTraces() {
-    return {"AQWMain/System.cpp 7"};
+    return {};
 }
 
 class ResidentMachine {

@@ -125,11 +125,12 @@ TEST_F(Logon, AFreshMachineIsInstalledBootedAndRunsTheResidentManager) {
     for (const char* library : {"AQWTrace.dll", "APwrReg.dll", "AQWMainCtl.dll"})
         EXPECT_TRUE(libraries.count(library)) << library;
 
-    // The machine's shutdown ends the session: the resident manager hears it and ends.
+    // The machine's shutdown ends the session: the resident manager hears it and ends (its
+    // battery-meter host AQWBattM.exe is the other window that hears it).
     auto down = Quellwatt({"machine", "shutdown"});
     EXPECT_EQ(down.out, "desktop stopped\n") << down.err;
     EXPECT_EQ(Ended(pid), 0);
-    EXPECT_NE(machine.ReadFile("events.log").find("endsession windows=1 refused=0\n"),
+    EXPECT_NE(machine.ReadFile("events.log").find("endsession windows=2 refused=0\n"),
               std::string::npos);
 }
 
