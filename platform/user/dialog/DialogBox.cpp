@@ -17,6 +17,10 @@ INT_PTR RunModal(HWND dialog, HWND owner, const std::function<void()>& afterEach
         EnableWindow(owner, FALSE);
         info->disabledOwner = owner;
     }
+    // Coming up, a modal dialog cancels the active window's modes (a menu it tracks, the
+    // mouse it holds), as Windows sends it WM_CANCELMODE.
+    if (HWND active = GetActiveWindow(); active && active != dialog)
+        SendMessageA(active, WM_CANCELMODE, 0, 0);
     if (!info->ended) ShowWindow(dialog, SW_SHOWNORMAL);
     bool quit = false;
     int quitCode = 0;

@@ -376,6 +376,22 @@ TEST_F(MenuTracking, TheMouseSelectsOpensSubmenusAndTheHighlightIsTheMenusState)
     EXPECT_EQ(GetMenuState(text, 3, MF_BYPOSITION) & MF_HILITE, 0u);
 }
 
+// A modal dialog of no items and no owner (as a message box for no window) that ends as
+// soon as it is made.
+void ShowAndEndADialog() {
+    struct alignas(4) Empty {
+        DLGTEMPLATE t;
+        WORD menu, cls, title;
+    } empty{{WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 100, 50}, 0, 0, 0};
+    DialogBoxIndirectParamA(
+        HINSTANCE(), &empty.t, HWND(),
+        [](HWND d, UINT m, WPARAM, LPARAM) -> INT_PTR {
+            if (m == WM_INITDIALOG) EndDialog(d, 1);
+            return m == WM_INITDIALOG;
+        },
+        0);
+}
+
 TEST_F(MenuTracking, TheMenuEnds) {
     struct Case {
         const char* what;
@@ -388,6 +404,8 @@ TEST_F(MenuTracking, TheMenuEnds) {
         {"WM_CANCELMODE to the owner", [](HWND o) { SendMessageA(o, WM_CANCELMODE, 0, 0); }},
         {"WM_CANCELMODE to the menu",
          [](HWND) { SendMessageA(FindWindowA("#32768", nullptr), WM_CANCELMODE, 0, 0); }},
+        // Coming up, it sends WM_CANCELMODE to the active window, the menu's owner.
+        {"a modal dialog or message box coming up", [](HWND) { ShowAndEndADialog(); }},
         {"WM_QUIT, which is posted again", [](HWND) { PostQuitMessage(7); }},
         {"the owner destroyed", [](HWND o) { DestroyWindow(o); }},  // the last: no owner after
     };
