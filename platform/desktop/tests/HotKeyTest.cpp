@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BootedMachine.h"
 #include "InputPeer.h"
@@ -79,15 +80,24 @@ TEST_F(HotKeys, TheChordPressedIsAHotKeyInsteadOfAKeyDown) {
     ASSERT_EQ(peer->Ask("hotkey A 42 3 0x71", "hotkey "), "1 0");
     user.Key("Ctrl+Alt+F2");
     user.Key("F2");  // without its modifiers just a key
-    auto next = [&] { return peer->NextOf({"WM_HOTKEY", "WM_KEY", "WM_SYSKEY"}); };
-    EXPECT_EQ(next().substr(0, 23), "WM_KEYDOWN B 0x00000011");
-    EXPECT_EQ(next().substr(0, 23), "WM_KEYDOWN B 0x00000012");
-    EXPECT_EQ(next(), "WM_HOTKEY A 42 0x00710003");
-    // The release goes to the focus as usual.
-    EXPECT_EQ(next().substr(0, 21), "WM_KEYUP B 0x00000071");
-    EXPECT_EQ(next().substr(0, 21), "WM_KEYUP B 0x00000012");
-    EXPECT_EQ(next().substr(0, 21), "WM_KEYUP B 0x00000011");
-    EXPECT_EQ(next().substr(0, 23), "WM_KEYDOWN B 0x00000071");
+    // The hot key is a posted message, which a thread takes before its input: the keys
+    // are in order among themselves, the hot key once among them.
+    std::vector<std::string> keys, hotKeys;
+    for (;;) {
+        std::string line = peer->NextOf({"WM_HOTKEY", "WM_KEY", "WM_SYSKEY"});
+        if (line.rfind("WM_HOTKEY", 0) == 0) {
+            hotKeys.push_back(line);
+            continue;
+        }
+        keys.push_back(line.substr(0, line.rfind(' ')));
+        if (keys.back() == "WM_KEYDOWN B 0x00000071") break;
+    }
+    EXPECT_EQ(hotKeys, std::vector<std::string>{"WM_HOTKEY A 42 0x00710003"});
+    // No F2 down with the chord; its release goes to the focus as usual.
+    std::vector<std::string> expected{"WM_KEYDOWN B 0x00000011", "WM_KEYDOWN B 0x00000012",
+                                      "WM_KEYUP B 0x00000071",   "WM_KEYUP B 0x00000012",
+                                      "WM_KEYUP B 0x00000011",   "WM_KEYDOWN B 0x00000071"};
+    EXPECT_EQ(keys, expected);
 }
 
 TEST_F(HotKeys, AChordIsFreedWithItsWindowAndWithItsProcess) {
