@@ -136,6 +136,34 @@ TEST_F(HotKey, WithTheLastProfileActiveTheSelectionIsInTheLastSlotThenWraps) {
     EXPECT_TRUE(WaitUntil([&] { return m.ActiveID() == profile.Profile.usProfileID; }));
 }
 
+// The utility's chords typed on the machine's keyboard, with the editor in front: the
+// utility takes them as hot keys, the popup shows and the apply chord chooses, and the
+// editor never hears the keys down.
+TEST_F(HotKey, TheChordsTypedAtTheKeyboardOpenThePopupAndChoose) {
+    HWND editor = FindWindowA("QwLinkedApp", "Editor");
+    ASSERT_TRUE(WaitUntil([&] { return m.LogLines("events.log", "hotkey chord").size() == 2; }));
+    EXPECT_EQ(m.LogLines("events.log", "registered=yes").size(), 2u);
+    auto key = [&](const std::string& chord) {
+        size_t keys = m.LogLines("events.log", "hotkey key").size();
+        ASSERT_EQ(m.Quellwatt({"ui", "key", chord}).exitCode, 0);
+        ASSERT_TRUE(
+            WaitUntil([&] { return m.LogLines("events.log", "hotkey key").size() > keys; }));
+        m.Sync();
+    };
+    key("Ctrl+Alt+F2");
+    EXPECT_FALSE(m.LogLines("events.log", "hotkey key code=60").empty());
+    HWND popup = Popup();
+    ASSERT_TRUE(WaitUntil([&] { return popup && IsWindowVisible(popup); }));
+    EXPECT_EQ(GetForegroundWindow(), editor);
+    USHORT before = m.ActiveID();
+    key("Ctrl+Alt+F2");
+    key("Ctrl+Alt+Enter");
+    EXPECT_FALSE(m.LogLines("events.log", "hotkey key code=28").empty());
+    EXPECT_FALSE(IsWindowVisible(popup));
+    EXPECT_TRUE(WaitUntil([&] { return m.ActiveID() != before; }));
+    EXPECT_EQ(GetForegroundWindow(), editor);
+}
+
 TEST_F(HotKey, WithoutProfilesThereIsNoPopupAndNothingChanges) {
     ASSERT_EQ(
         m.Quellwatt({"reg", "delete", "HKLM\\SOFTWARE\\ARVENTO\\Quellwatt\\ProfileList", "/f"})

@@ -88,6 +88,13 @@ const std::vector<MachineSetting>& MachineSchema() {
         {"mouse", "hover_ms", K::Integer, 0, 600000, nullptr,
          "how long the mouse rests over a tray icon before its tooltip shows; 400 when absent"},
 
+        {"hotkey", "profile_key", K::Text, 1, 40, nullptr,
+         "the chord the hot-key utility takes as the profile key (code 60); Ctrl+Alt+F2 when "
+         "absent"},
+        {"hotkey", "apply_key", K::Text, 1, 40, nullptr,
+         "the chord the hot-key utility takes as the key that applies the chosen profile (code "
+         "28); Ctrl+Alt+Enter when absent"},
+
         {"battery#", "design_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "full_capacity", K::Integer, 1, 1000000, nullptr, "mWh"},
         {"battery#", "remaining", K::Integer, 0, 1000000, nullptr, "mWh"},

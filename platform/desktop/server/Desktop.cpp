@@ -49,6 +49,7 @@ void Desktop::RemoveWindow(uint32_t hwnd, Client* by, std::vector<HWND>* destroy
     hooks.Fire(EVENT_OBJECT_DESTROY, *w);
     // The notification area forgets the icons of a window that is gone.
     tray.ForgetWindow(hwnd);
+    hotKeys.ForgetWindow(hwnd);
     screen.Forget(hwnd);
     // Windows gives the foreground to another window; here nobody has it then.
     if (windows.Foreground() == hwnd) SetForeground(0);
@@ -91,6 +92,7 @@ void Desktop::Forget(Client& client) {
     hooks.Forget(client);
     boxes.Forget(client);
     remoteHooks.Forget(client);
+    hotKeys.ForgetClient(client);
     screen.ForgetClient(client.id);
     // Whoever waited for this thread to end hears it now that its windows are gone.
     threads.Forget(client);

@@ -13,6 +13,7 @@
 #include "desktop/server/Client.h"
 #include "desktop/server/Damage.h"
 #include "desktop/server/EventHooks.h"
+#include "desktop/server/HotKeys.h"
 #include "desktop/server/InputState.h"
 #include "desktop/server/MachineClock.h"
 #include "desktop/server/MachineState.h"
@@ -50,6 +51,7 @@ public:
     Screen screen;            // the windows' surfaces and regions
     InputState input;         // the cursor, the keys, focus, activation and capture
     Damage damage;            // what changed on the screen, for the live view
+    HotKeys hotKeys;          // the chords registered with RegisterHotKey
 
     // Makes a window for `owner` (WindowTable::Make) at CreateWindowEx's x, y,
     // cx, cy (server/Placement.h) and tells the hooks.

@@ -131,11 +131,42 @@ uint32_t Mouse(Desktop& d, uint32_t msg, int32_t button, uint32_t time) {
     return target;
 }
 
+// The modifiers held now, as RegisterHotKey names them.
+uint32_t HeldModifiers(const InputState& s) {
+    uint32_t held = 0;
+    if (s.Down(VK_MENU)) held |= MOD_ALT;
+    if (s.Down(VK_CONTROL)) held |= MOD_CONTROL;
+    if (s.Down(VK_SHIFT)) held |= MOD_SHIFT;
+    if (s.Down(VK_LWIN) || s.Down(VK_RWIN)) held |= MOD_WIN;
+    return held;
+}
+
+// A registered chord pressed: its owner hears WM_HOTKEY and nobody the key down
+// (a held chord repeats it unless registered with MOD_NOREPEAT).
+uint32_t HotKey(Desktop& d, uint32_t vk, bool wasDown) {
+    const HotKeys::Entry* e = d.hotKeys.Match(HeldModifiers(d.input), vk);
+    if (e == nullptr) return 0;
+    uint32_t modifiers = e->modifiers & ~static_cast<uint32_t>(MOD_NOREPEAT);
+    if (wasDown && (e->modifiers & MOD_NOREPEAT)) return e->hwnd != 0 ? e->hwnd : 0xFFFFFFFFu;
+    uint32_t time = NowMs();
+    if (e->hwnd != 0) {
+        d.PostTo(e->hwnd, WM_HOTKEY, static_cast<uint32_t>(e->id), MAKELPARAM(modifiers, vk));
+        return e->hwnd;
+    }
+    if (e->client->Pending() <= kMaxQueuedBytes)
+        e->client->Send(proto::PostedEvent{HWND(), WM_HOTKEY, static_cast<uint32_t>(e->id),
+                                           MAKELPARAM(modifiers, vk), time});
+    return 0xFFFFFFFFu;
+}
+
 // Keys go to the focus window, else to the active window (as system keys).
 uint32_t Key(Desktop& d, uint32_t vk, bool down, int32_t data, uint32_t time) {
     InputState& s = d.input;
     bool alt = s.Down(VK_MENU);
     bool wasDown = vk == VK_PACKET ? false : s.Press(vk, down);
+    if (down && vk != VK_PACKET)
+        if (uint32_t owner = HotKey(d, vk, wasDown); owner != 0)
+            return owner == 0xFFFFFFFFu ? 0 : owner;
     if (vk != VK_PACKET && down) alt = s.Down(VK_MENU);
     uint32_t focus = Live(d, s.focus);
     uint32_t target = focus != 0 ? focus : Live(d, s.active);

@@ -187,6 +187,16 @@ WINBASEAPI BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState);
 WINBASEAPI BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 WINBASEAPI DWORD WINAPI GetMessagePos(void);
 
+// Hot keys: a chord pressed anywhere comes to the registering window as WM_HOTKEY
+// (wParam the id, lParam MAKELPARAM(modifiers, vk)) instead of a key down.
+#define MOD_ALT 0x0001
+#define MOD_CONTROL 0x0002
+#define MOD_SHIFT 0x0004
+#define MOD_WIN 0x0008
+#define MOD_NOREPEAT 0x4000
+WINBASEAPI BOOL WINAPI RegisterHotKey(HWND hWnd, int id, UINT fsModifiers, UINT vk);
+WINBASEAPI BOOL WINAPI UnregisterHotKey(HWND hWnd, int id);
+
 // A button's check state, which the scripted user reads.
 #define BM_GETCHECK 0x00F0
 #define BST_UNCHECKED 0x0000

@@ -3,8 +3,10 @@
 // window) and leave with WM_USER + 1; every key it is given goes to each registered window
 // as message 0x1401 with the key's code in wParam (a release with 0x80 added to the low
 // byte). Keys come from the window's own keyboard input and from WM_USER + 2 (wParam the
-// code), which `AHotkey.exe --send CODE` and `quellwatt hotkey` post. Each registration
-// and key is a line of events.log:
+// code), which `AHotkey.exe --send CODE` and `quellwatt hotkey` post, and from the
+// machine's keyboard wherever the focus is: the chords [hotkey] profile_key (code 60,
+// Ctrl+Alt+F2 when absent) and apply_key (code 28, Ctrl+Alt+Enter) of machine.ini are
+// its hot keys. Each registration and key is a line of events.log:
 //
 //     hotkey register window=0x00010001
 //     hotkey key code=60 windows=1
@@ -17,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/client/InputScript.h"
 #include "kernel/EventsLog.h"
+#include "kernel/Machine.h"
 
 QW_SUBSYSTEM_WINDOWS;
 
@@ -29,6 +33,44 @@ constexpr const char* kUsage =
     "       AHotkey.exe --send CODE  give the running utility a key (60 the profile key)\n";
 
 std::vector<HWND> g_registered;
+
+// The utility's chords: the hot key's id is the code it gives.
+struct Chord {
+    const char* key;
+    const char* fallback;
+    UINT code;
+};
+constexpr Chord kChords[] = {{"profile_key", "Ctrl+Alt+F2", 60},
+                             {"apply_key", "Ctrl+Alt+Enter", 28}};
+
+void RegisterChords(HWND hwnd) {
+    qw::Machine* machine = qw::Machine::TryCurrent();
+    for (const Chord& c : kChords) {
+        std::string text =
+            machine != nullptr ? machine->Config().Text("hotkey", c.key, c.fallback) : c.fallback;
+        std::vector<UINT> keys;
+        std::string error;
+        UINT modifiers = 0, vk = 0;
+        if (qw::desktop::script::ParseChord(text, &keys, &error))
+            for (UINT k : keys) {
+                if (k == VK_MENU)
+                    modifiers |= MOD_ALT;
+                else if (k == VK_CONTROL)
+                    modifiers |= MOD_CONTROL;
+                else if (k == VK_SHIFT)
+                    modifiers |= MOD_SHIFT;
+                else if (k == VK_LWIN || k == VK_RWIN)
+                    modifiers |= MOD_WIN;
+                else
+                    vk = k;
+            }
+        bool taken = vk != 0 && RegisterHotKey(hwnd, static_cast<int>(c.code), modifiers, vk);
+        qw::events::Record(qw::events::Line("hotkey chord")
+                               .Add("key", text)
+                               .Add("code", c.code)
+                               .Add("registered", taken ? "yes" : "no"));
+    }
+}
 
 void Forward(WPARAM code) {
     for (HWND hwnd : g_registered) PostMessageA(hwnd, kKeyMessage, code, 0);
@@ -55,6 +97,9 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_USER + 2:
             Forward(wParam & 0xFFFF);
+            return 0;
+        case WM_HOTKEY:
+            Forward(wParam & 0xFF);
             return 0;
         case WM_KEYDOWN:
             Forward(wParam & 0x7F);
@@ -103,6 +148,7 @@ int main(int argc, char** argv) {
     HWND hwnd = CreateWindowExA(0, "AHotkey", "AHotkey Window", WS_POPUP, 0, 0, 0, 0, HWND(),
                                 HMENU(), HINSTANCE(), nullptr);
     if (!hwnd) return 1;
+    RegisterChords(hwnd);
     MSG msg;
     while (GetMessageA(&msg, HWND(), 0, 0) > 0) {
         TranslateMessage(&msg);

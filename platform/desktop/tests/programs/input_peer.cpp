@@ -17,6 +17,9 @@
 //   load                             -> loaded (QwHookLib.dll, kept for its record)
 //   record                           -> record TEXT: what QwHookLib's WH_GETMESSAGE hook saw here
 //   tray NAME ID                     -> tray RESULT; clicks: trayclick ID LPARAM
+//   hotkey NAME ID MODS VK           -> hotkey 1|0 ERROR   (RegisterHotKey; NAME - for none)
+//   unhotkey NAME ID                 -> unhotkey 1|0 ERROR (UnregisterHotKey)
+//   destroy NAME                     -> destroyed
 //   ping                             -> pong
 // Messages: "MSG NAME WPARAM X,Y" for the mouse (client or screen point as the message
 // has it), "MSG NAME VK LPARAM" for keys, "WM_CHAR NAME CODE", "WM_SETFOCUS NAME OTHER",
@@ -125,6 +128,10 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP ? DefWindowProcA(hwnd, msg, wp, lp)
                                                               : 0;
         }
+        case WM_HOTKEY:
+            Say("WM_HOTKEY " + Name(hwnd) + " " + std::to_string(wp) + " " +
+                Hex(static_cast<uint32_t>(lp)));
+            return 0;
         case WM_CHAR:
             Say("WM_CHAR " + Name(hwnd) + " " + std::to_string(wp));
             return 0;
@@ -275,6 +282,26 @@ void Run(const std::string& line) {
         nid.uFlags = NIF_MESSAGE | NIF_TIP;
         nid.uCallbackMessage = kTrayCallback;
         Say("tray " + std::to_string(Shell_NotifyIconA(NIM_ADD, &nid)));
+    } else if (verb == "hotkey" || verb == "unhotkey") {
+        std::string name, mods, vk;
+        int id = 0;
+        in >> name >> id;
+        HWND h = name == "-" ? HWND() : windows[name];
+        BOOL ok = FALSE;
+        SetLastError(0);
+        if (verb == "hotkey") {
+            in >> mods >> vk;
+            ok = RegisterHotKey(h, id, static_cast<UINT>(std::stoul(mods, nullptr, 0)),
+                                static_cast<UINT>(std::stoul(vk, nullptr, 0)));
+        } else {
+            ok = UnregisterHotKey(h, id);
+        }
+        Say(verb + " " + std::to_string(ok) + " " + std::to_string(ok ? 0 : GetLastError()));
+    } else if (verb == "destroy") {
+        std::string name;
+        in >> name;
+        DestroyWindow(windows[name]);
+        Say("destroyed");
     } else if (verb == "ping") {
         Say("pong");
     } else if (verb == "quit") {
