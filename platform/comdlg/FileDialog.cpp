@@ -17,58 +17,12 @@
 #include "FileNames.h"
 #include "kernel/ModuleTable.h"
 #include "kernel/Unsupported.h"
+#include "user/dialog/DialogTemplateWriter.h"
 
 namespace qw::comdlg {
 namespace {
 
 thread_local DWORD lastError = 0;
-
-class TemplateWriter {
-public:
-    void Word(uint16_t w) { Raw(&w, 2); }
-    void Dword(uint32_t d) { Raw(&d, 4); }
-    void Text(const std::string& ansi) {
-        if (!ansi.empty()) {
-            int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()),
-                                        nullptr, 0);
-            std::u16string wide(static_cast<size_t>(std::max(n, 0)), u'\0');
-            if (n > 0)
-                MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()),
-                                    reinterpret_cast<LPWSTR>(wide.data()), n);
-            for (char16_t c : wide) Word(c);
-        }
-        Word(0);
-    }
-    void Item(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id,
-              uint16_t classOrdinal, const char* className, const std::string& text) {
-        while (bytes_.size() % 4) bytes_.push_back(0);
-        Dword(style | WS_CHILD | WS_VISIBLE);
-        Dword(exStyle);
-        for (short v : {x, y, cx, cy}) Word(static_cast<uint16_t>(v));
-        Word(id);
-        if (className) {
-            Text(className);
-        } else {
-            Word(0xFFFF);
-            Word(classOrdinal);
-        }
-        Text(text);
-        Word(0);
-        ++count_;
-    }
-    std::vector<unsigned char> Take() {
-        std::memcpy(bytes_.data() + 8, &count_, 2);  // cdit
-        return std::move(bytes_);
-    }
-
-private:
-    void Raw(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        bytes_.insert(bytes_.end(), b, b + n);
-    }
-    std::vector<unsigned char> bytes_;
-    uint16_t count_ = 0;
-};
 
 constexpr uint16_t kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
 
@@ -86,33 +40,31 @@ struct FileDialog {
 std::vector<unsigned char> BuildTemplate(const FileDialog& d) {
     bool readOnlyBox = !(d.ofn->Flags & OFN_HIDEREADONLY);
     short h = readOnlyBox ? 188 : 174;
-    TemplateWriter t;
-    t.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK |
-            DS_CENTER);
-    t.Dword(WS_EX_CONTROLPARENT);
-    t.Word(0);  // cdit, filled in at the end
-    for (int v : {0, 0, 260, int(h)}) t.Word(static_cast<uint16_t>(v));
-    t.Word(0);
-    t.Word(0);
-    t.Text(d.title);
-    t.Word(8);
-    t.Text("MS Shell Dlg");
-    t.Item(SS_LEFT, 0, 7, 9, 40, 8, stc4, kStatic, nullptr, "Look &in:");
-    t.Item(SS_LEFT | SS_NOPREFIX, 0, 48, 9, 170, 8, stc_folder, kStatic, nullptr, "");
-    t.Item(BS_PUSHBUTTON | WS_TABSTOP, 0, 222, 6, 31, 14, psh_up, kButton, nullptr, "&Up");
-    t.Item(kFileListStyle, 0, 7, 24, 246, 108, lst1, 0, "ListBox", "");
-    t.Item(SS_LEFT, 0, 7, 140, 50, 8, stc3, kStatic, nullptr, "File &name:");
-    t.Item(ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, 60, 138, 135, 13, edt1, kEdit,
-           nullptr, "");
-    t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 203, 137, 50, 14, IDOK, kButton, nullptr,
-           d.save ? "&Save" : "&Open");
-    t.Item(SS_LEFT, 0, 7, 157, 50, 8, stc2, kStatic, nullptr, "Files of &type:");
-    t.Item(SS_LEFT | SS_NOPREFIX, 0, 60, 157, 135, 8, cmb1, kStatic, nullptr, "");
-    t.Item(BS_PUSHBUTTON | WS_TABSTOP, 0, 203, 154, 50, 14, IDCANCEL, kButton, nullptr, "Cancel");
+    user::dialog::DialogTemplateWriter out(
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK | DS_CENTER,
+        WS_EX_CONTROLPARENT, 260, h, d.title);
+    // Every control of the dialog is shown.
+    auto item = [&out](DWORD style, DWORD exStyle, short x, short y, short cx, short cy, WORD id,
+                       uint16_t classOrdinal, const char* className, const std::string& text) {
+        out.Item(style | WS_CHILD | WS_VISIBLE, exStyle, x, y, cx, cy, id, classOrdinal, className,
+                 text);
+    };
+    item(SS_LEFT, 0, 7, 9, 40, 8, stc4, kStatic, nullptr, "Look &in:");
+    item(SS_LEFT | SS_NOPREFIX, 0, 48, 9, 170, 8, stc_folder, kStatic, nullptr, "");
+    item(BS_PUSHBUTTON | WS_TABSTOP, 0, 222, 6, 31, 14, psh_up, kButton, nullptr, "&Up");
+    item(kFileListStyle, 0, 7, 24, 246, 108, lst1, 0, "ListBox", "");
+    item(SS_LEFT, 0, 7, 140, 50, 8, stc3, kStatic, nullptr, "File &name:");
+    item(ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, 60, 138, 135, 13, edt1, kEdit,
+         nullptr, "");
+    item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, 203, 137, 50, 14, IDOK, kButton, nullptr,
+         d.save ? "&Save" : "&Open");
+    item(SS_LEFT, 0, 7, 157, 50, 8, stc2, kStatic, nullptr, "Files of &type:");
+    item(SS_LEFT | SS_NOPREFIX, 0, 60, 157, 135, 8, cmb1, kStatic, nullptr, "");
+    item(BS_PUSHBUTTON | WS_TABSTOP, 0, 203, 154, 50, 14, IDCANCEL, kButton, nullptr, "Cancel");
     if (readOnlyBox)
-        t.Item(BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, 60, 172, 100, 10, chx1, kButton, nullptr,
-               "Open as &read-only");
-    return t.Take();
+        item(BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, 60, 172, 100, 10, chx1, kButton, nullptr,
+             "Open as &read-only");
+    return out.Take();
 }
 
 std::vector<std::string> Patterns(const FileDialog& d) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Sheet.h"
+#include "user/dialog/DialogTemplateWriter.h"
 
 namespace qw::propsheet {
 namespace {
@@ -19,35 +20,6 @@ constexpr short kButtonW = 50;  // a push button
 constexpr short kButtonH = 14;
 constexpr short kButtonGap = 4;  // between buttons
 constexpr short kGroupGap = 7;   // before a wizard's Cancel
-
-class TemplateWriter {
-public:
-    void Word(uint16_t w) { Raw(&w, 2); }
-    void Dword(uint32_t d) { Raw(&d, 4); }
-    void Text(const std::string& ansi) {
-        if (!ansi.empty()) {
-            int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()),
-                                        nullptr, 0);
-            std::u16string wide(static_cast<size_t>(std::max(n, 0)), u'\0');
-            if (n > 0)
-                MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), static_cast<int>(ansi.size()),
-                                    reinterpret_cast<LPWSTR>(wide.data()), n);
-            for (char16_t c : wide) Word(c);
-        }
-        Word(0);
-    }
-    void AlignDword() {
-        while (bytes_.size() % 4) bytes_.push_back(0);
-    }
-    std::vector<unsigned char> Take() { return std::move(bytes_); }
-
-private:
-    void Raw(const void* p, size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        bytes_.insert(bytes_.end(), b, b + n);
-    }
-    std::vector<unsigned char> bytes_;
-};
 
 struct ButtonPlace {
     int id;
@@ -128,35 +100,15 @@ std::vector<unsigned char> BuildFrameTemplate(const Sheet& sheet, const std::str
     short w, h, buttonsY;
     FrameUnits(sheet, &w, &h, &buttonsY);
     std::vector<ButtonPlace> buttons = Buttons(sheet, w);
-    TemplateWriter out;
-    out.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_3DLOOK |
-              DS_CENTER | WS_CLIPCHILDREN);
-    out.Dword(WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
-    out.Word(static_cast<uint16_t>(buttons.size()));
-    out.Word(0);
-    out.Word(0);
-    out.Word(static_cast<uint16_t>(w));
-    out.Word(static_cast<uint16_t>(h));
-    out.Word(0);  // no menu
-    out.Word(0);  // the dialog class
-    out.Text(caption);
-    out.Word(8);
-    out.Text("MS Shell Dlg");
+    user::dialog::DialogTemplateWriter out(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
+                                               DS_3DLOOK | DS_CENTER | WS_CLIPCHILDREN,
+                                           WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME, w, h,
+                                           caption);
     for (const ButtonPlace& b : buttons) {
-        out.AlignDword();
         DWORD style = WS_CHILD | WS_TABSTOP | b.style | (b.hidden ? 0 : WS_VISIBLE);
         if (b.id == buttons.front().id) style |= WS_GROUP;
-        out.Dword(style);
-        out.Dword(0);
-        out.Word(static_cast<uint16_t>(b.x));
-        out.Word(static_cast<uint16_t>(buttonsY));
-        out.Word(kButtonW);
-        out.Word(kButtonH);
-        out.Word(static_cast<uint16_t>(b.id));
-        out.Word(0xFFFF);
-        out.Word(0x0080);  // "Button"
-        out.Text(b.text);
-        out.Word(0);  // no creation data
+        out.Item(style, 0, b.x, buttonsY, kButtonW, kButtonH, static_cast<WORD>(b.id), 0x0080,
+                 nullptr, b.text);  // "Button"
     }
     return out.Take();
 }

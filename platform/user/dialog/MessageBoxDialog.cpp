@@ -15,6 +15,7 @@
 #include "kernel/CodePage.h"
 #include "user/dialog/DialogNavigation.h"
 #include "user/dialog/DialogState.h"
+#include "user/dialog/DialogTemplateWriter.h"
 
 namespace qw::user::dialog {
 namespace {
@@ -51,28 +52,11 @@ const char* Label(uint32_t id) {
     return "";
 }
 
-void AppendWide(std::vector<BYTE>* out, const std::u16string& text) {
-    for (char16_t c : text) {
-        out->push_back(static_cast<BYTE>(c & 0xFF));
-        out->push_back(static_cast<BYTE>(c >> 8));
-    }
-    out->push_back(0);
-    out->push_back(0);
-}
-
 // A template of the box's window alone; its controls come in WM_INITDIALOG.
 std::vector<BYTE> BoxTemplate(const desktop::BoxRequest& box) {
-    DLGTEMPLATE header{};
-    header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    header.dwExtendedStyle = (box.style & MB_TOPMOST) ? WS_EX_TOPMOST : 0;
-    std::vector<BYTE> out(sizeof header);
-    std::memcpy(out.data(), &header, sizeof header);
-    out.insert(out.end(), {0, 0, 0, 0});  // no menu, the dialog class
-    AppendWide(&out, codepage::AnsiToWide(box.caption));
-    out.push_back(8);  // points
-    out.push_back(0);
-    AppendWide(&out, u"MS Shell Dlg");
-    return out;
+    return DialogTemplateWriter(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                (box.style & MB_TOPMOST) ? WS_EX_TOPMOST : 0, 0, 0, box.caption)
+        .Take();
 }
 
 HWND AddControl(HWND dlg, HWND* previous, LPCSTR cls, LPCSTR text, DWORD style, RECT r, int id) {
